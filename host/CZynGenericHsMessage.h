@@ -1,0 +1,48 @@
+// One raw message of a stream, as a reader cuts it from a log file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ZynTypes.h"
+
+// Message directions.
+enum : int32_t { ZYN_DIR_UNKNOWN = -1, ZYN_DIR_DOWNLINK = 0, ZYN_DIR_UPLINK = 1 };
+
+class CZynGenericHsMessage {
+public:
+    CZynGenericHsMessage() { m_Buf.push_back(0); }
+
+    // Sets the bytes whole (a copy).
+    void SetContent(const void* data, size_t length);
+    void SetContent(const std::string& text) { SetContent(text.data(), text.size()); }
+    // Allocates length bytes (zeroed) to be filled through GetBuf.
+    uint8_t* AllocMsgBuf(size_t length);
+    uint8_t* GetBuf() { return m_Buf.data(); }
+    const uint8_t* GetBuf() const { return m_Buf.data(); }
+    size_t GetMsgLen() const { return m_Len; }
+    // The bytes as a text; a NUL always follows the last byte.
+    const char* GetText() const { return reinterpret_cast<const char*>(m_Buf.data()); }
+    std::string GetTextString() const;
+
+    int32_t GetMsgDir() const { return m_Dir; }
+    void SetMsgDir(int32_t dir) { m_Dir = dir; }
+
+    // Clears every field; keeps the buffer's storage unless freeBuffer.
+    void Clear(bool freeBuffer = false);
+
+    int32_t m_MsgNumber = 0;          // number within the stream
+    int64_t m_RelTimeMs = 0;          // ms relative to the file start, never negative
+    double m_PosX = ZYN_NO_POSITION;  // longitude
+    double m_PosY = ZYN_NO_POSITION;  // latitude
+    int16_t m_PosQuality = 0;         // 100 with a position, 0 without
+    int16_t m_StreamKey = 0;          // stream id the reader routes the message to
+    uint32_t m_SubIndex = 0;
+    int32_t m_MsgCode = 0;            // per-message code a reader may set
+
+private:
+    std::vector<uint8_t> m_Buf;  // m_Len bytes plus a terminating NUL
+    size_t m_Len = 0;
+    int32_t m_Dir = ZYN_DIR_UNKNOWN;
+};

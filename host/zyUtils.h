@@ -1,0 +1,38 @@
+// Text-line, field, hexadecimal and string helpers of the host.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "CZynFile.h"
+#include "ZynTypes.h"
+
+// Next text line of a file (without its line end), at most maxChars
+// characters. ZYS_OK when a line was read; ZYS_END_OR_LENGTH at the end.
+ZysRetc zyCStringGetLine(CZynFile& file, std::string& line, size_t maxChars);
+// Next line of a text held in memory, from pos (moved past the line end).
+ZysRetc zyCStringGetLine(const std::string& text, size_t& pos, std::string& line, size_t maxChars);
+
+// Field n (from 0) of a line split at sep; true when the line has that field
+// (an empty field too).
+bool zyCStringGetFieldIterate(const std::string& line, int n, char sep, std::string& field);
+
+// Bytes as hexadecimal, "%02X " each, into a buffer of bufSize characters
+// (always NUL-terminated, cut when it does not fit). Gives the characters written.
+size_t zyHexByteStr(char* buffer, size_t bufSize, const uint8_t* bytes, size_t count);
+// Same into a text ("XX XX ..."); upper case when upper, separator between bytes.
+std::string zyHexByteStrFromArray(const uint8_t* bytes, size_t count, bool upper = true, const char* separator = " ");
+// Value of a hexadecimal digit, or -1.
+int zyHexChar(char c);
+
+// Bounded copies: never write more than destSize characters, NUL included.
+char* zystrncpy(char* dest, const char* src, size_t destSize);
+char* zystrncat(char* dest, const char* src, size_t destSize);
+// Upper case of an ASCII text, in place; gives it back.
+char* zytoupper(char* text);
+std::string zytoupper(const std::string& text);
+
+// atoi/atof as the C library reads them (never reading past the text).
+int32_t zyAtoi(const std::string& text);
+double zyAtof(const std::string& text);

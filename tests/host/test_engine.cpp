@@ -1,0 +1,260 @@
+// The host's load engine driven through the test-only readers and device:
+// both load models, decode on add, the data-state semantics the decoders rely
+// on, decode-again, re-reading one message and a reader failing mid-file.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "IZynSchemaAccessor.h"
+#include "builders/TempFile.h"
+#include "builders/TestFormatBuilder.h"
+#include "filestream/LoadSession.h"
+#include "support/TestFormat.h"
+
+namespace {
+
+struct Captured {
+    int32_t stream, number, slot;
+    int64_t filePos, timeMs;
+    ZysRetc result;
+    bool noDevice;
+    int32_t msgClass;
+    std::string title, detail;
+    std::map<std::string, std::string> writes;  // "NAME[idx]" (+"@0" for stream level) -> value or "(cleared)"
+};
+
+class Capture : public veyra::IOutputSink {
+public:
+    void OnStreamBegin(const veyra::StreamSummary& s) override { begun.push_back(s.m_Id); }
+    void OnStreamEnd(const veyra::StreamSummary& s) override { ended.push_back(s.m_Id); }
+    void OnMessage(const veyra::DecodedMessage& m) override {
+        Captured c{m.m_StreamId, m.m_Number, m.m_Slot, m.m_FilePos, m.m_TimeMs, m.m_Result, m.m_NoDevice,
+                   m.m_Expanded->m_MsgClass, m.m_Expanded->m_Title, m.m_Expanded->m_Detail, {}};
+        for (const auto& w : *m.m_Writes) {
+            std::string key = GetSchemaDefsDynamic()->GetAttributeName(w.m_Id) + "[" + std::to_string(w.m_Index) + "]" +
+                              (w.m_StreamLevel ? "@0" : "");
+            c.writes[key] = w.m_Cleared ? "(cleared)" : w.m_Value.AsString();
+        }
+        msgs.push_back(std::move(c));
+    }
+    std::vector<Captured> msgs;
+    std::vector<int32_t> begun, ended;
+};
+
+veyra::LoadResult Load(const std::string& path, Capture& cap, bool decode = true) {
+    veyra::LoadOptions o;
+    o.m_Path = path;
+    o.m_Decode = decode;
+    veyra::LoadSession s(o, &cap);
+    return s.Run();
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class BothModels : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BothModels, DecodesEachMessageAsItArrivesInItsStream) {
+    const bool indexed = GetParam();
+    TestFormatBuilder b(2, indexed);
+    b.Msg(0, 100, "v=1").Msg(1, 150, "v=7").Msg(0, 200, "v=2");
+    TempFile f(b.Text(), indexed ? "ztsi" : "ztst");
+    Capture cap;
+    veyra::LoadResult r = Load(f.Path(), cap);
+    ASSERT_EQ(r.m_Code, ZYS_OK) << r.m_Error;
+    EXPECT_EQ(r.m_ReaderName, indexed ? "Zyn Test Index" : "Zyn Test Format");
+    ASSERT_EQ(r.m_Streams.size(), 2u);
+    EXPECT_EQ(r.m_Streams[0].m_Messages, 2u);
+    EXPECT_EQ(r.m_Streams[1].m_Messages, 1u);
+    EXPECT_EQ(r.m_Streams[0].m_DeviceName, "Test Device");
+    ASSERT_EQ(cap.msgs.size(), 3u);
+    EXPECT_EQ(cap.msgs[0].title, "Test: v=1");
+    EXPECT_EQ(cap.msgs[1].stream, 1);
+    EXPECT_EQ(cap.msgs[2].timeMs, 200);
+    EXPECT_EQ(cap.msgs[0].msgClass, kTestMsgClass);
+    // Each stream has its own data state: stream 1 never sees stream 0's value.
+    EXPECT_TRUE(Has(cap.msgs[1].detail, "Last value: none"));
+    // The file position is where the message's line starts.
+    EXPECT_EQ(cap.msgs[0].filePos, static_cast<int64_t>(b.Text().find("0,100,")));
+    EXPECT_EQ(cap.msgs[0].writes["ATTR_ID_FILE_POS[0]"], std::to_string(cap.msgs[0].filePos));
+    EXPECT_EQ(cap.msgs[2].writes["ATTR_ID_TIME[0]"], "200");
+    // Time 0 of the stream goes out with its first message only.
+    const std::string startKey = "ATTR_ID_STREAM_START_ABS_TIME_IN_SECS[0]@0";
+    EXPECT_EQ(cap.msgs[0].writes.count(startKey), 1u);
+    EXPECT_EQ(cap.msgs[2].writes.count(startKey), 0u);
+    EXPECT_EQ(cap.begun, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(cap.ended, (std::vector<int32_t>{0, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, BothModels, ::testing::Values(false, true),
+                         [](const auto& i) { return i.param ? std::string("Indexed") : std::string("Sequential"); });
+
+TEST(Engine, GetValueGivesLatestGetLastValueTheValueBeforeThisMessage) {
+    TestFormatBuilder b;
+    b.Msg(0, 0, "v=1").Msg(0, 10, "v=2").Msg(0, 20, "s=x").Msg(0, 30, "clear").Msg(0, 40, "s=y");
+    TempFile f(b.Text(), "ztst");
+    Capture cap;
+    ASSERT_EQ(Load(f.Path(), cap).m_Code, ZYS_OK);
+    ASSERT_EQ(cap.msgs.size(), 5u);
+    struct Row { const char* value; const char* last; };
+    const Row want[] = {{"1@0", "none"}, {"2@1", "1@0"}, {"2@1", "2@1"}, {"none", "2@1"}, {"none", "none"}};
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Has(cap.msgs[i].detail, std::string("Value: ") + want[i].value + "\r\n")) << cap.msgs[i].detail;
+        EXPECT_TRUE(Has(cap.msgs[i].detail, std::string("Last value: ") + want[i].last + "\r\n"))
+            << cap.msgs[i].detail;
+    }
+    EXPECT_EQ(cap.msgs[3].writes["ATTR_ID_TEST_VALUE[0]"], "(cleared)");
+}
+
+TEST(Engine, StreamLevelStoreLastsForTheWholeStreamAndHoldsTheStartTime) {
+    TestFormatBuilder b;
+    b.Msg(0, 0, "g=5").Msg(0, 10, "v=1").Msg(0, 20, "g=6");
+    TempFile f(b.Text(), "ztst");
+    Capture cap;
+    ASSERT_EQ(Load(f.Path(), cap).m_Code, ZYS_OK);
+    ASSERT_EQ(cap.msgs.size(), 3u);
+    EXPECT_TRUE(Has(cap.msgs[1].detail, "Stream value: 5@0"));
+    EXPECT_TRUE(Has(cap.msgs[2].detail, "Stream value: 6@2"));
+    EXPECT_EQ(cap.msgs[0].writes["ATTR_ID_TEST_STREAM[0]@0"], "5");
+    // 2026-03-01 10:00:00 in seconds since 1970.
+    const int64_t start = CZynMilliSecAbsTime(2026, 3, 1, 10, 0, 0).GetSeconds();
+    EXPECT_TRUE(Has(cap.msgs[2].detail, "Start: " + std::to_string(start) + "@"));
+    // The stream-level value is not a message value.
+    EXPECT_TRUE(Has(cap.msgs[1].detail, "Value: 1@1"));
+}
+
+TEST(Engine, ReaderWriteBeforeAMessageIsSeenByThatMessage) {
+    TestFormatBuilder b(1, true);
+    b.Msg(0, 0, "v=1").ReaderWrite(0, 42).Msg(0, 10, "v=2");
+    TempFile f(b.Text(), "ztsi");
+    Capture cap;
+    ASSERT_EQ(Load(f.Path(), cap).m_Code, ZYS_OK);
+    ASSERT_EQ(cap.msgs.size(), 2u);
+    EXPECT_TRUE(Has(cap.msgs[0].detail, "Reader value: none"));
+    EXPECT_TRUE(Has(cap.msgs[1].detail, "Reader value: 42@"));
+    EXPECT_EQ(cap.msgs[1].writes["ATTR_ID_TEST_READER[0]"], "42");
+}
+
+TEST(Engine, DecodeAgainDecodesTheSameMessageInNewSlotsAndIsBounded) {
+    struct Case { const char* payload; size_t slots; ZysRetc lastResult; };
+    const Case cases[] = {{"again=2", 3, ZYS_OK}, {"again=0", 1, ZYS_OK}, {"again=1000", 65, ZYS_DECODE_AGAIN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payload);
+        TestFormatBuilder b;
+        b.Msg(0, 5, std::string(c.payload) + ";v=3").Msg(0, 6, "v=4");
+        TempFile f(b.Text(), "ztst");
+        Capture cap;
+        ASSERT_EQ(Load(f.Path(), cap).m_Code, ZYS_OK);
+        ASSERT_EQ(cap.msgs.size(), c.slots + 1);
+        for (size_t i = 0; i < c.slots; ++i) {
+            EXPECT_EQ(cap.msgs[i].number, 0);
+            EXPECT_EQ(cap.msgs[i].slot, static_cast<int32_t>(i));
+            EXPECT_EQ(cap.msgs[i].filePos, cap.msgs[0].filePos);
+        }
+        EXPECT_EQ(cap.msgs[c.slots - 1].result, c.lastResult);
+        if (c.slots > 1) {
+            // The new slot is a new message: the first slot's write is now the previous value.
+            EXPECT_TRUE(Has(cap.msgs[1].detail, "Last value: 3@0"));
+        }
+        EXPECT_EQ(cap.msgs.back().title, "Test: v=4");
+    }
+}
+
+TEST(Engine, ReadMessageReReadsOneMessageAndDecodesItReadOnly) {
+    for (bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed);
+        TestFormatBuilder b(1, indexed);
+        b.Msg(0, 0, "v=1").Msg(0, 10, "v=2;s=second").Msg(0, 20, "v=3");
+        TempFile f(b.Text(), indexed ? "ztsi" : "ztst");
+        veyra::LoadOptions o;
+        o.m_Path = f.Path();
+        o.m_Decode = false;
+        Capture none;
+        veyra::LoadSession s(o, &none);
+        veyra::LoadResult r = s.Run();
+        ASSERT_EQ(r.m_Code, ZYS_OK);
+        EXPECT_TRUE(none.msgs.empty());
+        ASSERT_EQ(r.m_Streams.at(0).m_Messages, 3u);
+        Capture one;
+        ASSERT_EQ(s.ReDecode(0, 1, one), ZYS_OK);
+        ASSERT_EQ(one.msgs.size(), 1u);
+        EXPECT_EQ(one.msgs[0].title, "Test: v=2;s=second");
+        EXPECT_EQ(one.msgs[0].number, 1);
+        EXPECT_EQ(one.msgs[0].timeMs, 10);
+        EXPECT_TRUE(Has(one.msgs[0].detail, "Read only: 1"));
+        EXPECT_TRUE(one.msgs[0].writes.empty());
+        EXPECT_NE(s.ReDecode(0, 3, one), ZYS_OK);
+        EXPECT_NE(s.ReDecode(5, 0, one), ZYS_OK);
+    }
+}
+
+TEST(Engine, ReaderErrorMidFileKeepsWhatWasDecoded) {
+    for (bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed);
+        TestFormatBuilder b(1, indexed);
+        b.Msg(0, 0, "v=1").Msg(0, 10, "v=2").Fail().Msg(0, 20, "v=3");
+        TempFile f(b.Text(), indexed ? "ztsi" : "ztst");
+        Capture cap;
+        veyra::LoadResult r = Load(f.Path(), cap);
+        EXPECT_EQ(r.m_Code, ZYS_NOT_THIS_FORMAT);
+        EXPECT_FALSE(r.m_Error.empty());
+        ASSERT_EQ(cap.msgs.size(), 2u);
+        EXPECT_EQ(r.m_Streams.at(0).m_Messages, 2u);
+        EXPECT_EQ(cap.ended.size(), 1u);  // the stream is still completed
+    }
+}
+
+TEST(Engine, StreamOfATypeWithNoDeviceIsShownUndecoded) {
+    TestFormatBuilder b(1, false, "9999");
+    b.Msg(0, 0, "v=1");
+    TempFile f(b.Text(), "ztst");
+    Capture cap;
+    veyra::LoadResult r = Load(f.Path(), cap);
+    ASSERT_EQ(r.m_Code, ZYS_OK);
+    ASSERT_EQ(cap.msgs.size(), 1u);
+    EXPECT_TRUE(cap.msgs[0].noDevice);
+    EXPECT_FALSE(r.m_Streams[0].m_HasDevice);
+}
+
+TEST(Engine, CancelFromProgressStopsTheLoad) {
+    std::string big;
+    TestFormatBuilder b;
+    for (int i = 0; i < 2000; ++i) b.Msg(0, i, "v=" + std::to_string(i));
+    TempFile f(b.Text(), "ztst");
+    Capture cap;
+    veyra::LoadOptions o;
+    o.m_Path = f.Path();
+    o.m_Progress = [](int32_t percent) { return percent >= 50; };
+    veyra::LoadSession s(o, &cap);
+    veyra::LoadResult r = s.Run();
+    EXPECT_EQ(r.m_Code, ZYS_CANCELLED);
+    EXPECT_GT(cap.msgs.size(), 0u);
+    EXPECT_LT(cap.msgs.size(), 2000u);
+}
+
+TEST(ReaderChoice, ByExtensionAndProbe) {
+    struct Case { const char* content; const char* ext; ZysRetc code; const char* errorPart; };
+    const Case cases[] = {
+        {"ZTEST 1 2026-03-01 10:00:00\n0,0,v=1\n", "ZTST", ZYS_OK, ""},          // extension case-insensitive
+        {"ZTEST 1 2026-03-01 10:00:00\n", "zzz", ZYS_NOT_THIS_FORMAT, ".ztst"},   // names the extensions known
+        {"NOT A TEST FILE\n", "ztst", ZYS_NOT_THIS_FORMAT, "Zyn Test Format"},   // names the readers tried
+        {"ZTEST 1 2026-13-01 10:00:00\n", "ztst", ZYS_NOT_THIS_FORMAT, "(1002)"},  // bad start time
+        {"", "ztst", ZYS_NOT_THIS_FORMAT, "tried"},                                // empty file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        TempFile f(c.content, c.ext);
+        Capture cap;
+        veyra::LoadResult r = Load(f.Path(), cap);
+        EXPECT_EQ(r.m_Code, c.code) << r.m_Error;
+        EXPECT_TRUE(Has(r.m_Error, c.errorPart)) << r.m_Error;
+    }
+    Capture cap;
+    veyra::LoadResult missing = Load("/nonexistent/file.ztst", cap);
+    EXPECT_EQ(missing.m_Code, ZYS_CANNOT_OPEN);
+    EXPECT_EQ(missing.m_Error, "no such file");
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The host's attribute schema: the table, short names and names met at run time.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "IZynSchemaAccessor.h"
+
+namespace {
+
+std::vector<std::string> SharedNames() {
+    std::ifstream in(std::string(ZYN_SOURCE_DIR) + "/attributes/shared_names.txt");
+    std::vector<std::string> names;
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) names.push_back(line);
+    }
+    return names;
+}
+
+TEST(Schema, HoldsEverySharedNameAndTheHostsOwn) {
+    IZynSchemaAccessor2* schema = GetSchemaDefsDynamic();
+    ASSERT_NE(schema, nullptr);
+    EXPECT_EQ(schema, GetSchemaDefsDynamic());
+
+    std::vector<std::string> names = SharedNames();
+    ASSERT_EQ(names.size(), 308u);
+    for (const char* own : {"ATTR_ID_FILE_POS", "ATTR_ID_TIME", "ATTR_ID_STREAM_START_ABS_TIME_IN_SECS",
+                            "ATTR_ID_STREAM_DEVICE_TYPE", "ATTR_ID_LOGFILE_LABEL"})
+        names.push_back(own);
+
+    std::set<ZynAttrId> ids;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const CZynSchemaEntry* e = schema->FindEntry(name.c_str());
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->m_Dynamic);
+        EXPECT_EQ(e->m_Name, name);
+        EXPECT_GE(e->m_Id, 1000);
+        EXPECT_LT(e->m_Id, 100000);
+        EXPECT_EQ(schema->GetAttributeId(name.c_str()), e->m_Id);
+        EXPECT_EQ(schema->GetSchemaEntry(e->m_Id), e);
+        EXPECT_EQ(schema->GetAttributeName(e->m_Id), name);
+        EXPECT_TRUE(schema->AttributeExists(name.c_str()));
+        ids.insert(e->m_Id);
+    }
+    EXPECT_EQ(ids.size(), 312u);  // ATTR_ID_TIME is a shared name too
+}
+
+TEST(Schema, TableIdentifiersAreConsecutiveFromTheFirstRow) {
+    IZynSchemaAccessor2* schema = GetSchemaDefsDynamic();
+    const CZynSchemaEntry* first = schema->GetSchemaEntry(1000);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_Name, "ATTR_ID_BSS_record_Type");
+    EXPECT_EQ(schema->GetSchemaEntry(999), nullptr);
+    std::set<std::string> names;
+    ZynAttrId id = 1000;
+    for (const CZynSchemaEntry* e; (e = schema->GetSchemaEntry(id)) != nullptr; ++id) {
+        EXPECT_EQ(e->m_Id, id);
+        EXPECT_TRUE(names.insert(e->m_Name).second) << e->m_Name << " twice";
+    }
+    EXPECT_GE(id - 1000, 312);
+    EXPECT_GE(schema->GetNumEntries(), static_cast<size_t>(id - 1000));
+}
+
+TEST(Schema, TypesArraysAndShortNames) {
+    IZynSchemaAccessor2* schema = GetSchemaDefsDynamic();
+    struct Case {
+        const char* name;
+        int16_t type;
+        bool isArray;
+        const char* shortName;  // looked up by it when not empty
+    };
+    const Case cases[] = {
+        {"ATTR_ID_TIME", ZYN_VT_INT64, false, "Time"},
+        {"ATTR_ID_FILE_POS", ZYN_VT_INT64, false, ""},
+        {"ATTR_ID_STREAM_START_ABS_TIME_IN_SECS", ZYN_VT_INT64, false, ""},
+        {"ATTR_ID_LOGFILE_LABEL", ZYN_VT_STRING, false, ""},
+        {"ATTR_ID_GSM_SERVTAACTUAL", ZYN_VT_INT16, false, "ServTimingAdvanceActual"},
+        {"ATTR_ID_GSM_SERVCI", ZYN_VT_UINT32, false, "ServCI"},
+        {"ATTR_ID_GSM_SERVLAC", ZYN_VT_UINT32, false, "ServLAC"},
+        {"ATTR_ID_GSM_SERVRXLEVFULL", ZYN_VT_INT16, false, "ServRxLevFull"},
+        {"ATTR_ID_GSM_NBORBCCH", ZYN_VT_UINT16, true, "NborBCCH"},
+        {"ATTR_ID_GSM_NBORBSIC", ZYN_VT_UINT8, true, "NborBSIC"},
+        {"ATTR_ID_GSM_NBORRXLEV", ZYN_VT_INT16, true, "NborRxLev"},
+        {"ATTR_ID_GSM_SERVBCCH", ZYN_VT_UINT16, false, ""},
+        {"ATTR_ID_GSM_SERVMCC", ZYN_VT_UINT16, false, ""},
+        {"ATTR_ID_GSM_NBORNUM", ZYN_VT_INT32, false, ""},
+        {"ATTR_ID_GSM_HOCANDCI", ZYN_VT_UINT32, true, ""},
+        {"ATTR_ID_GSM_HOCANDNUM", ZYN_VT_INT32, false, ""},
+        {"ATTR_ID_GSM_SERVRXLEVFULL_BY_CHAN", ZYN_VT_INT16, true, ""},
+        {"ATTR_ID_GSM_NBORRXLEV_BY_BA1_IDX", ZYN_VT_INT16, true, ""},
+        {"ATTR_ID_GSM_CELLBALIST", ZYN_VT_UINT16, true, ""},
+        {"ATTR_ID_SCAN_LOG_FREQ_STR", ZYN_VT_STRING, true, ""},
+        {"ATTR_ID_SCAN_LOG_NUM_FREQUENCIES", ZYN_VT_INT32, false, ""},
+        {"ATTR_ID_SCAN_SORT_SIGLEVEL_BY_SIGLEV", ZYN_VT_DOUBLE, true, ""},
+        {"ATTR_ID_SCAN_BIN_DB_MEAN", ZYN_VT_DOUBLE, true, ""},
+        {"ATTR_ID_ZKSAM_VCB_SD_SET", ZYN_VT_INT32, true, ""},
+        {"ATTR_ID_ACTIVE_PILOTS_ECIO_FOR_PN", ZYN_VT_DOUBLE, true, ""},
+        {"ATTR_ID_GSM_ERIMTR_COL_MAP", ZYN_VT_INT32, true, ""},
+        {"ATTR_ID_GSM_TM_NEIGHBOURS", ZYN_VT_UINT16, true, ""},
+        {"ATTR_ID_GSM_TM_NUM_NEIGHBOURS", ZYN_VT_INT32, false, ""},
+        {"ATTR_ID_GSM_CALL_DROPPED", ZYN_VT_BOOL, false, ""},
+        {"ATTR_ID_GPRS_DL_RLC_THROPUT", ZYN_VT_DOUBLE, false, ""},
+        {"ATTR_ID_GSM_MS_IMSI", ZYN_VT_STRING, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CZynSchemaEntry* e = schema->FindEntry(c.name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->m_ValueType, c.type);
+        EXPECT_EQ(e->IsAnArray(), c.isArray);
+        if (*c.shortName) {
+            EXPECT_EQ(e->m_ShortName, c.shortName);
+            EXPECT_EQ(schema->FindByShortName(c.shortName), e);
+        }
+    }
+    EXPECT_EQ(schema->FindByShortName("NoSuchShortName"), nullptr);
+    EXPECT_EQ(schema->FindByShortName(""), nullptr);
+    EXPECT_EQ(schema->FindByShortName(nullptr), nullptr);
+}
+
+TEST(Schema, AnUnknownNameGetsAStableIdentifierOfItsOwn) {
+    IZynSchemaAccessor2* schema = GetSchemaDefsDynamic();
+    const char* name = "ATTR_ID_SCHEMA_TEST_NOT_IN_THE_TABLE";
+    ASSERT_FALSE(schema->AttributeExists(name));
+    const size_t before = schema->GetNumEntries();
+
+    const ZynAttrId id = schema->GetAttributeId(name);
+    EXPECT_GE(id, 100000);
+    EXPECT_EQ(schema->GetAttributeId(name), id);
+    EXPECT_TRUE(schema->AttributeExists(name));
+    EXPECT_EQ(schema->GetNumEntries(), before + 1);
+    const CZynSchemaEntry* e = schema->GetSchemaEntry(id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->m_Dynamic);
+    EXPECT_EQ(e->m_Name, name);
+    EXPECT_EQ(schema->FindEntry(name), e);
+    EXPECT_EQ(schema->GetAttributeName(id), name);
+
+    const ZynAttrId other = schema->GetAttributeId("ATTR_ID_SCHEMA_TEST_ANOTHER");
+    EXPECT_NE(other, id);
+    EXPECT_EQ(schema->GetSchemaEntry(id), e);  // an addition moves no earlier entry
+    EXPECT_EQ(schema->GetSchemaEntry(other + 1000), nullptr);
+    EXPECT_EQ(schema->GetAttributeName(other + 1000), "");
+
+    EXPECT_EQ(schema->GetAttributeId(""), 0);
+    EXPECT_EQ(schema->GetAttributeId(nullptr), 0);
+    EXPECT_FALSE(schema->AttributeExists(""));
+    EXPECT_EQ(schema->FindEntry(nullptr), nullptr);
+}
+
+TEST(Schema, DynamicAttributesKeepTheirTypeAndTableNamesTheirIdentifier) {
+    IZynSchemaAccessor2* schema = GetSchemaDefsDynamic();
+    const ZynAttrId id = schema->AddDynamicAttribute("ATTR_ID_SCHEMA_TEST_DYNAMIC_ARRAY", ZYN_VT_DOUBLE, true);
+    ASSERT_NE(id, 0);
+    const CZynSchemaEntry* e = schema->GetSchemaEntry(id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_ValueType, ZYN_VT_DOUBLE);
+    EXPECT_TRUE(e->IsAnArray());
+    EXPECT_TRUE(e->m_Dynamic);
+    EXPECT_EQ(schema->AddDynamicAttribute("ATTR_ID_SCHEMA_TEST_DYNAMIC_ARRAY", ZYN_VT_INT8, false), id);
+    EXPECT_EQ(schema->GetAttributeId("ATTR_ID_SCHEMA_TEST_DYNAMIC_ARRAY"), id);
+    EXPECT_EQ(schema->AddDynamicAttribute("ATTR_ID_GSM_SERVCI", ZYN_VT_STRING, true),
+              schema->GetAttributeId("ATTR_ID_GSM_SERVCI"));
+    EXPECT_FALSE(schema->FindEntry("ATTR_ID_GSM_SERVCI")->m_Dynamic);
+    EXPECT_EQ(schema->AddDynamicAttribute("", ZYN_VT_INT32, false), 0);
+}
+
+TEST(Schema, ThreadsAskingForTheSameNewNameAgree) {
+    IZynSchemaAccessor2* schema = GetSchemaDefsDynamic();
+    std::vector<ZynAttrId> got(8, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < got.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i)
+                got[t] = schema->GetAttributeId(("ATTR_ID_SCHEMA_TEST_THREADED_" + std::to_string(i)).c_str());
+        });
+    for (std::thread& th : threads) th.join();
+    for (ZynAttrId id : got) EXPECT_EQ(id, got[0]);
+    std::set<ZynAttrId> ids;
+    for (int i = 0; i < 50; ++i) ids.insert(schema->GetAttributeId(("ATTR_ID_SCHEMA_TEST_THREADED_" + std::to_string(i)).c_str()));
+    EXPECT_EQ(ids.size(), 50u);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// A small log format, reader and decode device used only by the tests.
+//
+// Text lines. First line: "ZTEST <streams> <YYYY-MM-DD> <HH:MM:SS> [device type]"
+// (sequential reader, extension "ztst") or "ZTESTIDX ..." (indexed reader,
+// extension "ztsi"). Then data lines "<stream>,<time ms>,<payload>"; a line
+// "FAIL" makes the reader fail with 1004; in the indexed format a line
+// "<stream>,W,<n>" writes ATTR_ID_TEST_READER = n into that stream's data
+// state without adding a message.
+//
+// The payload is tokens separated by ';': "v=N" writes ATTR_ID_TEST_VALUE,
+// "s=TEXT" ATTR_ID_TEST_TEXT, "g=N" ATTR_ID_TEST_STREAM at time 0, "clear"
+// clears ATTR_ID_TEST_VALUE, "again=K" answers "decode again" K times.
+#pragma once
+
+#include <cstdint>
+
+constexpr int16_t kTestDeviceType = 9001;
+constexpr int32_t kTestMsgClass = 9100;

@@ -1,0 +1,295 @@
+#include "cli/Commands.h"
+
+#include <cinttypes>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "CDataFile.h"
+#include "CZynDecodeDevice.h"
+#include "CZynExpandedMessage.h"
+#include "IZynDataStateListener.h"
+#include "cli/Output.h"
+#include "cli/Terminal.h"
+#include "filestream/LoadSession.h"
+
+namespace veyra::cli {
+
+namespace {
+
+constexpr size_t kOutBufferSize = size_t(4) << 20;
+
+std::function<bool(int32_t)> ProgressCallback() {
+    if (!Progress().Enabled()) return nullptr;
+    return [](int32_t percent) {
+        Progress().Update(percent);
+        return false;
+    };
+}
+
+// The load's error line: the session ends it with "near offset N", which
+// goes into the location part.
+void ReportLoadError(const LoadResult& r, const std::string& file) {
+    std::string what = r.m_Error;
+    std::string where;
+    if (what.empty()) what = zyFormat("load failed (code %" PRId32 ")", r.m_Code);
+    const std::string marker = " near offset ";
+    const size_t pos = what.rfind(marker);
+    if (pos != std::string::npos) {
+        where = "offset " + what.substr(pos + marker.size());
+        what.erase(pos);
+        while (!what.empty() && (what.back() == ',' || what.back() == ' ')) what.pop_back();
+    }
+    ReportError(what, file, where);
+}
+
+const StreamSummary* FindStream(const LoadResult& r, int32_t id) {
+    for (const StreamSummary& s : r.m_Streams)
+        if (s.m_Id == id) return &s;
+    return nullptr;
+}
+
+void ReportNoStream(const LoadResult& r, int32_t id, const std::string& file) {
+    std::string known;
+    for (const StreamSummary& s : r.m_Streams) known += (known.empty() ? "" : " ") + std::to_string(s.m_Id);
+    ReportError(zyFormat("no stream %" PRId32 " in the file (streams: %s)", id, known.empty() ? "none" : known.c_str()),
+                file);
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+LoadOptions BaseOptions(const DecodeArgs& a) {
+    LoadOptions o;
+    o.m_Path = a.m_File;
+    o.m_ForcedType = a.m_ForcedType;
+    o.m_OnlyStream = a.m_Stream;
+    o.m_Cells = a.m_Cells;
+    o.m_Progress = ProgressCallback();
+    return o;
+}
+
+// Re-decodes one stored message of a stream, after a load that only indexed.
+int DecodeSingleMessage(const DecodeArgs& a, OutBuffer& out, AttrNames& names) {
+    LoadOptions o = BaseOptions(a);
+    o.m_Decode = false;
+    o.m_WantDetail = !a.m_NoDetail && a.m_Format != "csv";
+    o.m_WantRaw = a.m_Raw && a.m_Format != "csv";
+    LoadSession session(o, nullptr);
+    const LoadResult r = session.Run();
+    Progress().Erase();
+    if (r.m_ReaderName.empty()) {  // no reader: nothing was loaded
+        ReportLoadError(r, a.m_File);
+        return kExitFailure;
+    }
+    const StreamSummary* summary = FindStream(r, a.m_Stream);
+    CZynDataStreamPhysical* stream = session.GetDataFile() ? session.GetDataFile()->GetDataStream(a.m_Stream) : nullptr;
+    if (!summary || !stream) {
+        if (r.m_Code != ZYS_OK) ReportLoadError(r, a.m_File);
+        else ReportNoStream(r, a.m_Stream, a.m_File);
+        return kExitFailure;
+    }
+    size_t n = 0;
+    bool found = false;
+    for (; n < stream->GetNumMessages(); ++n) {
+        if (stream->GetIndexEntry(n)->m_MsgNumber == a.m_Message) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        if (r.m_Code != ZYS_OK) ReportLoadError(r, a.m_File);
+        else ReportError(zyFormat("stream %" PRId32 " has no message #%" PRId64, a.m_Stream, a.m_Message), a.m_File);
+        return kExitFailure;
+    }
+    const int64_t filePos = stream->GetIndexEntry(n)->m_FilePos;
+    ZysRetc rc;
+    if (a.m_Format == "csv") {
+        CsvColumnSink columns;
+        rc = session.ReDecode(a.m_Stream, n, columns);
+        if (rc == ZYS_OK) {
+            CsvSink sink(out, columns.Columns(names));
+            sink.WriteHeading();
+            rc = session.ReDecode(a.m_Stream, n, sink);
+        }
+    } else if (a.m_Format == "jsonl") {
+        JsonlSink sink(out, names, a.m_Raw);
+        rc = session.ReDecode(a.m_Stream, n, sink);
+    } else {
+        TextSink sink(out, names, TextOptions{!a.m_NoDetail, a.m_Raw});
+        sink.AddStream(*summary);
+        rc = session.ReDecode(a.m_Stream, n, sink);
+    }
+    out.Flush();
+    if (rc != ZYS_OK) {
+        ReportError(zyFormat("cannot read message #%" PRId64 " of stream %" PRId32 " again (code %" PRId32 ")",
+                             a.m_Message, a.m_Stream, rc),
+                    a.m_File, "offset " + std::to_string(filePos));
+        return kExitFailure;
+    }
+    if (r.m_Code != ZYS_OK) {
+        ReportLoadError(r, a.m_File);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+bool CheckInputFile(const std::string& path, const std::string& what) {
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(st)) {
+        ReportError("no such " + what, path);
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(st)) {
+        ReportError(what + " is not a regular file", path);
+        return false;
+    }
+    return true;
+}
+
+int RunTypes() {
+    OutBuffer out(1, kOutBufferSize);
+    std::string& o = out.Text();
+
+    const auto& files = GetDataFileFactory().GetRegistrations();
+    zyAppendF(o, "File types (%zu):\n", files.size());
+    for (const CDataFileFactory::Registration& r : files) {
+        std::string exts;
+        for (const std::string& e : r.m_Extensions) exts += (exts.empty() ? "" : " ") + e;
+        zyAppendF(o, "  %s  extensions: %s  flags: 0x%" PRIx64 "\n", r.m_Name.c_str(),
+                  exts.empty() ? "(none)" : exts.c_str(), r.m_Flags);
+    }
+    if (files.empty()) o += "  (none)\n";
+
+    const auto& devices = GetDecodeDeviceFactory().GetRegistrations();
+    zyAppendF(o, "Device types (%zu):\n", devices.size());
+    for (const CZynDecodeDeviceFactory::Registration& r : devices) {
+        const CZynDeviceTypeInfo& t = r.m_Info;
+        zyAppendF(o, "  %d  %s  maker: %s  technology: %d  stream flags: 0x%" PRIx64 "\n",
+                  static_cast<int>(t.DeviceTypeCode), t.DeviceName.c_str(), t.MakerName.c_str(),
+                  static_cast<int>(t.TechnologyCode), t.StreamTypeFlags);
+    }
+    if (devices.empty()) o += "  (none)\n";
+
+    const auto& listeners = GetListenerFactory().GetPrototypes();
+    zyAppendF(o, "Listeners (%zu):\n", listeners.size());
+    for (const IZynDataStateListener* l : listeners) {
+        const std::string& name = l->GetFactoryClassName();
+        zyAppendF(o, "  %s\n", name.empty() ? "(unnamed)" : name.c_str());
+    }
+    if (listeners.empty()) o += "  (none)\n";
+
+    out.Flush();
+    if (out.Failed()) {
+        ReportError("cannot write the output");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+int RunInfo(const std::string& file, const std::string& forcedType) {
+    LoadOptions o;
+    o.m_Path = file;
+    o.m_ForcedType = forcedType;
+    o.m_Decode = false;
+    o.m_RecordWrites = false;
+    o.m_Progress = ProgressCallback();
+    LoadSession session(o, nullptr);
+    const LoadResult r = session.Run();
+    Progress().Erase();
+
+    OutBuffer out(1, kOutBufferSize);
+    if (!r.m_ReaderName.empty()) {
+        std::string& t = out.Text();
+        zyAppendF(t, "file: %s\n", file.c_str());
+        zyAppendF(t, "reader: %s\n", r.m_ReaderName.c_str());
+        zyAppendF(t, "start: %s\n", r.m_FileStart.IsValid() ? r.m_FileStart.GetAbsDateTimeStr().c_str() : "unknown");
+        zyAppendF(t, "messages: %zu\n", r.m_Messages);
+        zyAppendF(t, "streams: %zu\n", r.m_Streams.size());
+        for (const StreamSummary& s : r.m_Streams) {
+            zyAppendF(t, "  stream %" PRId32 ": device type %d, device %s, maker %s, name %s, %zu message%s%s\n", s.m_Id,
+                      static_cast<int>(s.m_DeviceType), Quoted(s.m_DeviceName).c_str(), Quoted(s.m_MakerName).c_str(),
+                      Quoted(s.m_Name).c_str(), s.m_Messages, s.m_Messages == 1 ? "" : "s",
+                      s.m_HasDevice ? "" : ", no decode device");
+        }
+    }
+    out.Flush();
+    if (r.m_Code != ZYS_OK) {
+        ReportLoadError(r, file);
+        return kExitFailure;
+    }
+    if (out.Failed()) {
+        ReportError("cannot write the output");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+int RunDecode(const DecodeArgs& a) {
+    OutBuffer out(1, kOutBufferSize);
+    AttrNames names;
+    if (a.m_Message >= 0 && a.m_Stream >= 0) return DecodeSingleMessage(a, out, names);
+
+    LoadResult r;
+    if (a.m_Format == "csv") {
+        // The columns must be known before the first row: a first pass
+        // without texts gathers every attribute written.
+        LoadOptions first = BaseOptions(a);
+        first.m_WantTitle = false;
+        first.m_WantDetail = false;
+        first.m_WantRaw = false;
+        CsvColumnSink columns;
+        {
+            LoadSession session(first, &columns);
+            r = session.Run();
+        }
+        Progress().Erase();
+        if (r.m_Code != ZYS_OK && r.m_Messages == 0) {
+            ReportLoadError(r, a.m_File);
+            return kExitFailure;
+        }
+        if (a.m_Stream >= 0 && !FindStream(r, a.m_Stream)) {
+            ReportNoStream(r, a.m_Stream, a.m_File);
+            return kExitFailure;
+        }
+        LoadOptions second = BaseOptions(a);
+        second.m_WantDetail = false;
+        second.m_WantRaw = false;
+        CsvSink sink(out, columns.Columns(names));
+        sink.WriteHeading();
+        LoadSession session(second, &sink);
+        r = session.Run();
+    } else {
+        LoadOptions o = BaseOptions(a);
+        o.m_WantDetail = !a.m_NoDetail;
+        o.m_WantRaw = a.m_Raw;
+        const bool jsonl = a.m_Format == "jsonl";
+        o.m_RecordWrites = jsonl || !a.m_NoDetail;
+        std::unique_ptr<IOutputSink> sink;
+        if (jsonl)
+            sink = std::make_unique<JsonlSink>(out, names, a.m_Raw);
+        else
+            sink = std::make_unique<TextSink>(out, names, TextOptions{!a.m_NoDetail, a.m_Raw});
+        LoadSession session(o, sink.get());
+        r = session.Run();
+    }
+    Progress().Erase();
+    out.Flush();
+    if (r.m_Code != ZYS_OK) {
+        ReportLoadError(r, a.m_File);
+        return kExitFailure;
+    }
+    if (a.m_Stream >= 0 && !FindStream(r, a.m_Stream)) {
+        ReportNoStream(r, a.m_Stream, a.m_File);
+        return kExitFailure;
+    }
+    if (out.Failed()) {
+        ReportError("cannot write the output");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace veyra::cli

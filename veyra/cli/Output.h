@@ -1,0 +1,146 @@
+// Output of the veyra command: a buffered writer for stdout and the sinks that
+// turn decoded messages into text, JSON lines or CSV rows.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "filestream/LoadSession.h"
+
+namespace veyra::cli {
+
+// Collects output in a large buffer and writes it to a file descriptor in big
+// blocks; never flushes per line.
+class OutBuffer {
+public:
+    explicit OutBuffer(int fd, size_t capacity = size_t(1) << 20);
+    ~OutBuffer();
+    OutBuffer(const OutBuffer&) = delete;
+    OutBuffer& operator=(const OutBuffer&) = delete;
+
+    // Append to Text(), then call Commit: it writes once the buffer is full.
+    std::string& Text() { return m_Buf; }
+    void Commit() {
+        if (m_Buf.size() >= m_Capacity) Flush();
+    }
+    void Flush();
+    // A write failed (the output is lost from then on).
+    bool Failed() const { return m_Failed; }
+
+private:
+    int m_Fd;
+    size_t m_Capacity;
+    std::string m_Buf;
+    bool m_Failed = false;
+};
+
+// Attribute names and array flags from the schema, looked up once per identifier.
+class AttrNames {
+public:
+    const std::string& Name(ZynAttrId id);
+    bool IsArray(ZynAttrId id);
+    // "NAME" or "NAME[index]": the index is shown when it is not 0 or the attribute is an array.
+    std::string Label(ZynAttrId id, ZynAttrIndex index);
+
+private:
+    struct Entry {
+        std::string m_Name;
+        bool m_IsArray = false;
+    };
+    const Entry& Get(ZynAttrId id);
+    std::unordered_map<ZynAttrId, Entry> m_Cache;
+};
+
+// Appends a value as text: numbers in their shortest exact form, booleans as
+// true/false, texts quoted and escaped when quote is true, else as they are.
+void AppendValue(std::string& out, const ZynRetVal& v, bool quote);
+// Appends "h:mm:ss.mmm" (hours two digits at least) of a time in ms.
+void AppendClock(std::string& out, int64_t ms);
+// Appends each line of a module text ("\r\n", "\n" or "\r" line ends) with
+// indent in front and "\n" behind; blank lines at the end are dropped.
+void AppendIndentedLines(std::string& out, const std::string& text, const char* indent);
+// A module text with "\n" line ends and no line end at its end.
+std::string NormaliseText(const std::string& text);
+// A title on one line: line ends inside become blanks, those at the end go.
+std::string OneLine(const std::string& text);
+
+struct TextOptions {
+    bool m_Detail = true;      // detail, elements and attribute writes
+    bool m_Raw = false;
+};
+
+// Human-readable text: a header line per message and its indented texts.
+class TextSink : public IOutputSink {
+public:
+    TextSink(OutBuffer& out, AttrNames& names, TextOptions options);
+    // Makes a stream known without a begin line (for a single re-decoded message).
+    void AddStream(const StreamSummary& s) { m_Streams[s.m_Id] = s; }
+
+    void OnStreamBegin(const StreamSummary& s) override;
+    void OnMessage(const DecodedMessage& msg) override;
+    void OnStreamEnd(const StreamSummary& s) override;
+
+private:
+    OutBuffer& m_Out;
+    AttrNames& m_Names;
+    TextOptions m_Options;
+    std::map<int32_t, StreamSummary> m_Streams;
+};
+
+// One JSON object per message and line.
+class JsonlSink : public IOutputSink {
+public:
+    JsonlSink(OutBuffer& out, AttrNames& names, bool raw);
+    void OnMessage(const DecodedMessage& msg) override;
+
+private:
+    OutBuffer& m_Out;
+    AttrNames& m_Names;
+    bool m_Raw;
+};
+
+// An attribute column of the CSV output.
+struct CsvColumn {
+    ZynAttrId m_Id = 0;
+    ZynAttrIndex m_Index = 0;
+    std::string m_Heading;
+};
+
+inline uint64_t AttrKey(ZynAttrId id, ZynAttrIndex index) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32) | static_cast<uint32_t>(index);
+}
+
+// First CSV pass: gathers every (attribute, index) written anywhere.
+class CsvColumnSink : public IOutputSink {
+public:
+    void OnMessage(const DecodedMessage& msg) override;
+    // The columns, ordered by heading name and index.
+    std::vector<CsvColumn> Columns(AttrNames& names) const;
+
+private:
+    std::unordered_set<uint64_t> m_Seen;
+};
+
+// Second CSV pass: the heading row, then one row per message.
+class CsvSink : public IOutputSink {
+public:
+    CsvSink(OutBuffer& out, std::vector<CsvColumn> columns);
+    void WriteHeading();
+    void OnMessage(const DecodedMessage& msg) override;
+
+private:
+    OutBuffer& m_Out;
+    std::vector<CsvColumn> m_Columns;
+    std::unordered_map<uint64_t, size_t> m_ColumnOf;
+    std::vector<std::string> m_Cells;
+};
+
+// RFC 4180 field: quoted when it holds a comma, a quote, CR or LF.
+void AppendCsvField(std::string& out, const std::string& text);
+
+}  // namespace veyra::cli

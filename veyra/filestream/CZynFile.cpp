@@ -1,0 +1,163 @@
+#include "CZynFile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kBufSize = size_t{1} << 20;  // read-ahead: 1 MiB
+
+}  // namespace
+
+CZynFile::~CZynFile() { Close(); }
+
+bool CZynFile::Open(const std::string& path, uint32_t) {
+    Close();
+    // Text and binary modes read the same bytes here; ReadLine handles every line end.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return false;
+    }
+    // The read-ahead buffer is ours: stdio need not copy through one of its own.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    int64_t length = 0;
+    if (S_ISREG(st.st_mode)) {
+        length = static_cast<int64_t>(st.st_size);
+    } else if (::fseeko(f, 0, SEEK_END) == 0) {
+        const off_t end = ::ftello(f);
+        length = end > 0 ? static_cast<int64_t>(end) : 0;
+    }
+    m_File = f;
+    m_Path = path;
+    m_Length = length;
+    m_Pos = 0;
+    m_Buf.resize(kBufSize);
+    m_BufStart = 0;
+    m_BufLen = 0;
+    return true;
+}
+
+void CZynFile::Close() {
+    if (m_File) std::fclose(m_File);
+    m_File = nullptr;
+    m_Path.clear();
+    m_Length = 0;
+    m_Pos = 0;
+    std::vector<char>().swap(m_Buf);
+    m_BufStart = 0;
+    m_BufLen = 0;
+}
+
+// Loads the buffer from the logical position; false when nothing could be read.
+bool CZynFile::Fill() {
+    m_BufStart = m_Pos;
+    m_BufLen = 0;
+    if (!m_File || m_Buf.empty()) return false;
+    if (::fseeko(m_File, static_cast<off_t>(m_Pos), SEEK_SET) != 0) return false;
+    m_BufLen = std::fread(m_Buf.data(), 1, m_Buf.size(), m_File);
+    if (m_BufLen == 0) return false;
+    // The file may have grown since it was opened.
+    m_Length = std::max(m_Length, m_BufStart + static_cast<int64_t>(m_BufLen));
+    return true;
+}
+
+size_t CZynFile::Read(void* buffer, size_t size) {
+    if (!m_File || !buffer || size == 0) return 0;
+    char* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        const int64_t bufEnd = m_BufStart + static_cast<int64_t>(m_BufLen);
+        if (m_Pos >= m_BufStart && m_Pos < bufEnd) {
+            const size_t offset = static_cast<size_t>(m_Pos - m_BufStart);
+            const size_t n = std::min(m_BufLen - offset, size - done);
+            std::memcpy(out + done, m_Buf.data() + offset, n);
+            done += n;
+            m_Pos += static_cast<int64_t>(n);
+            continue;
+        }
+        const size_t rest = size - done;
+        if (rest >= m_Buf.size()) {
+            // A large block goes straight to the caller's buffer.
+            if (::fseeko(m_File, static_cast<off_t>(m_Pos), SEEK_SET) != 0) break;
+            const size_t n = std::fread(out + done, 1, rest, m_File);
+            done += n;
+            m_Pos += static_cast<int64_t>(n);
+            m_Length = std::max(m_Length, m_Pos);
+            break;
+        }
+        if (!Fill()) break;
+    }
+    return done;
+}
+
+bool CZynFile::Seek(int64_t position) {
+    if (!m_File || position < 0) return false;
+    if (::fseeko(m_File, static_cast<off_t>(position), SEEK_SET) != 0) return false;
+    m_Pos = position;
+    return true;
+}
+
+ZysRetc CZynFile::ReadLine(std::string& line, size_t maxChars) {
+    line.clear();
+    if (!m_File) return ZYS_END_OR_LENGTH;
+    bool readSomething = false;
+    bool cut = false;
+    // The search for a line end looks ahead in windows that grow, so that a
+    // file whose lines end in '\r' alone does not scan the whole buffer for a
+    // '\n' on every line.
+    size_t window = 256;
+    for (;;) {
+        int64_t bufEnd = m_BufStart + static_cast<int64_t>(m_BufLen);
+        if (m_Pos < m_BufStart || m_Pos >= bufEnd) {
+            if (!Fill()) return readSomething ? ZYS_OK : ZYS_END_OR_LENGTH;
+            bufEnd = m_BufStart + static_cast<int64_t>(m_BufLen);
+        }
+        const char* base = m_Buf.data() + (m_Pos - m_BufStart);
+        const size_t avail = static_cast<size_t>(bufEnd - m_Pos);
+        const size_t span = std::min(avail, window);
+        window = std::min(window * 2, kBufSize);
+
+        const char* lf = static_cast<const char*>(std::memchr(base, '\n', span));
+        const size_t beforeLf = lf ? static_cast<size_t>(lf - base) : span;
+        const char* cr = static_cast<const char*>(std::memchr(base, '\r', beforeLf));
+        const char* end = cr ? cr : lf;
+        const size_t n = end ? static_cast<size_t>(end - base) : span;
+
+        if (n) {
+            readSomething = true;
+            if (!cut) {
+                const size_t room = maxChars > line.size() ? maxChars - line.size() : 0;
+                const size_t take = std::min(n, room);
+                line.append(base, take);
+                if (take < n) cut = true;  // the rest of this line is skipped
+            }
+            m_Pos += static_cast<int64_t>(n);
+        }
+        if (!end) continue;
+
+        ++m_Pos;  // the line end
+        if (*end == '\r') {
+            // "\r\n" is one line end; the '\n' may lie in the next buffer load.
+            bufEnd = m_BufStart + static_cast<int64_t>(m_BufLen);
+            if (m_Pos < bufEnd) {
+                if (m_Buf[static_cast<size_t>(m_Pos - m_BufStart)] == '\n') ++m_Pos;
+            } else if (Fill() && m_Buf[0] == '\n') {
+                ++m_Pos;
+            }
+        }
+        return ZYS_OK;
+    }
+}
+
+bool CZynFile::GetModificationTime(std::time_t& t) const {
+    struct stat st {};
+    const int rc = m_File ? ::fstat(::fileno(m_File), &st) : ::stat(m_Path.c_str(), &st);
+    if (rc != 0) return false;
+    t = st.st_mtime;
+    return true;
+}

@@ -1,0 +1,363 @@
+#include "filestream/LoadSession.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "CZynDecodeDevice.h"
+#include "IZynDataStateListener.h"
+#include "IZynSchemaAccessor.h"
+
+namespace veyra {
+
+namespace {
+
+struct HostAttributes {
+    ZynAttrId filePos, time, streamStart, deviceType, logfileLabel;
+    HostAttributes() {
+        IZynSchemaAccessor2* s = GetSchemaDefsDynamic();
+        filePos = s->GetAttributeId("ATTR_ID_FILE_POS");
+        time = s->GetAttributeId("ATTR_ID_TIME");
+        streamStart = s->GetAttributeId("ATTR_ID_STREAM_START_ABS_TIME_IN_SECS");
+        deviceType = s->GetAttributeId("ATTR_ID_STREAM_DEVICE_TYPE");
+        logfileLabel = s->GetAttributeId("ATTR_ID_LOGFILE_LABEL");
+    }
+};
+
+const HostAttributes& HostIds() {
+    static const HostAttributes ids;
+    return ids;
+}
+
+// Decode-again requests followed for one message at the most.
+constexpr int kMaxDecodeAgain = 64;
+
+std::string ResultText(ZysRetc r) {
+    switch (r) {
+        case ZYS_END_OR_LENGTH: return "a record runs past the end of the file";
+        case ZYS_CANNOT_OPEN: return "the file cannot be opened or is shorter than its header";
+        case ZYS_NO_HEADER: return "the file header is missing or unreadable";
+        case ZYS_NO_STREAM: return "no stream found in the file";
+        case ZYS_NOT_THIS_FORMAT: return "not of this format, or a bad record";
+        case ZYS_STREAM_NOT_CREATED: return "a stream could not be created";
+        case ZYS_NO_DATA: return "the file holds no data";
+        case ZYS_CANCELLED: return "load cancelled";
+        default: return "load failed";
+    }
+}
+
+}  // namespace
+
+struct LoadSession::StreamState : CZynDataStreamPhysical::HostState {
+    DataState m_Ds;
+    std::unique_ptr<CZynDecodeDevice> m_Device;
+    bool m_Started = false;   // device created (or found missing) and listeners asked
+    std::vector<std::unique_ptr<IZynDataStateListener>> m_Listeners;
+    uint64_t m_Flags = 0;
+};
+
+LoadSession::LoadSession(LoadOptions options, IOutputSink* output)
+    : m_Options(std::move(options)), m_Output(output) {}
+
+LoadSession::~LoadSession() {
+    if (m_File) m_File->SetLoadContext(nullptr);
+}
+
+LoadSession::StreamState& LoadSession::StateOf(CZynDataStreamPhysical& stream) {
+    auto* st = dynamic_cast<StreamState*>(stream.m_HostState.get());
+    if (!st) {
+        auto fresh = std::make_unique<StreamState>();
+        st = fresh.get();
+        st->m_Ds.SetRecordWrites(m_Options.m_RecordWrites);
+        st->m_Flags = stream.GetDeviceTypeInfo().StreamTypeFlags;
+        st->m_Ds.SetStreamFlagsSink(&st->m_Flags);
+        stream.m_HostState = std::move(fresh);
+        stream.SetDataState(&st->m_Ds);
+    }
+    return *st;
+}
+
+void LoadSession::OnStreamAdded(CZynDataStreamPhysical& stream) {
+    StateOf(stream);
+    if (m_Output && m_Options.m_Decode &&
+        (m_Options.m_OnlyStream < 0 || m_Options.m_OnlyStream == stream.GetId()))
+        m_Output->OnStreamBegin(Summarise(stream));
+}
+
+ZysRetc LoadSession::OnMessageAdded(CZynDataStreamPhysical& stream, const CZynMessageIndexEntry& entry,
+                                    const CZynGenericHsMessage& msg) {
+    StreamState& st = StateOf(stream);
+    if (!m_Options.m_Decode || !m_Output) {
+        st.m_Ds.ClearWrites();
+        return ZYS_OK;
+    }
+    if (m_Options.m_OnlyStream >= 0 && m_Options.m_OnlyStream != stream.GetId()) {
+        st.m_Ds.ClearWrites();
+        return ZYS_OK;
+    }
+    if (!st.m_Started) {
+        st.m_Started = true;
+        const HostAttributes& ids = HostIds();
+        DataState& ds = st.m_Ds;
+        ds.SetInt64Value(ids.streamStart, stream.GetStreamStartTime().GetSeconds(), 0, ZYN_TIME_STREAM, 0);
+        ds.SetIntValue(ids.deviceType, stream.GetDeviceTypeInfo().DeviceTypeCode, 0, ZYN_TIME_STREAM, 0);
+        ds.SetStringValue(ids.logfileLabel, std::filesystem::path(m_Options.m_Path).filename().string(), 0,
+                          ZYN_TIME_STREAM, 0);
+        st.m_Device.reset(GetDecodeDeviceFactory().InstantiateDevice(stream.GetDeviceTypeInfo().DeviceTypeCode,
+                                                                     stream.GetDeviceTypeInfo().DeviceSubType, 0));
+        if (st.m_Device) {
+            try {
+                st.m_Device->PrepareDataState(&ds, GetSchemaDefsDynamic(), 0, nullptr);
+            } catch (...) {
+            }
+        }
+        const CListenerFactory& lf = GetListenerFactory();
+        for (size_t i = 0; i < lf.GetPrototypes().size(); ++i) {
+            std::unique_ptr<IZynDataStateListener> l = lf.CreateInstance(i);
+            if (!l) continue;
+            try {
+                const ListenerRequirements* req = l->GetRequirements(&ds);
+                if (!req || !req->m_Active) continue;
+                for (const auto& [id, info] : req->m_Discriminators) ds.AddDiscriminator(id);
+                if (l->OnBegin(&ds)) st.m_Listeners.push_back(std::move(l));
+            } catch (...) {
+            }
+        }
+    }
+    DecodeOne(stream, st, entry, msg, *m_Output, false);
+    for (auto& l : st.m_Listeners) {
+        try {
+            l->OnNewData(&st.m_Ds);
+        } catch (...) {
+        }
+    }
+    return ZYS_OK;
+}
+
+void LoadSession::DecodeOne(CZynDataStreamPhysical& stream, StreamState& st, const CZynMessageIndexEntry& entry,
+                            const CZynGenericHsMessage& msg, IOutputSink& out, bool readOnly) {
+    const HostAttributes& ids = HostIds();
+    DataState& ds = st.m_Ds;
+    CZynDecodeDevice* device = st.m_Device.get();
+    CZynExpandedMessage exp;
+    for (int slot = 0; slot <= kMaxDecodeAgain; ++slot) {
+        ds.BeginMessage(entry.m_MsgNumber, entry.m_RelTimeMs);
+        if (!readOnly) {
+            ds.SetInt64Value(ids.filePos, entry.m_FilePos, 0, ZYN_TIME_CURRENT, 0);
+            ds.SetInt64Value(ids.time, entry.m_RelTimeMs, 0, ZYN_TIME_CURRENT, 0);
+        }
+        exp.Clear();
+        exp.m_WantTitle = m_Options.m_WantTitle;
+        exp.m_WantDetail = m_Options.m_WantDetail;
+        exp.m_WantRaw = m_Options.m_WantRaw;
+        exp.m_WantSiteLookup = m_Options.m_Cells != nullptr;
+        ZysRetc r = ZYS_NOT_HANDLED;
+        if (device) {
+            auto* cells = const_cast<IZydCellRefs_Search*>(m_Options.m_Cells);
+            try {
+                device->DecodeMessagePreExec(msg, &ds, exp, cells);
+                r = device->DecodeMessage(msg, &ds, exp, cells);
+                device->DecodeMessagePostExec(msg, &ds, exp, cells);
+            } catch (...) {
+                zyAppendF(exp.m_Detail, "The decoder failed on this message.\r\n");
+                r = ZYS_NOT_THIS_FORMAT;
+            }
+        }
+        DecodedMessage d;
+        d.m_StreamId = stream.GetId();
+        d.m_Number = entry.m_MsgNumber;
+        d.m_Slot = slot;
+        d.m_FilePos = entry.m_FilePos;
+        d.m_TimeMs = entry.m_RelTimeMs;
+        d.m_X = entry.m_PosQuality > 0 || entry.m_PosX != ZYN_NO_POSITION ? entry.m_PosX : ZYN_NO_POSITION;
+        d.m_Y = entry.m_PosQuality > 0 || entry.m_PosY != ZYN_NO_POSITION ? entry.m_PosY : ZYN_NO_POSITION;
+        if (exp.m_PosX != ZYN_NO_POSITION || exp.m_PosY != ZYN_NO_POSITION) {
+            d.m_X = exp.m_PosX;
+            d.m_Y = exp.m_PosY;
+        }
+        d.m_Direction = msg.GetMsgDir();
+        d.m_Result = r;
+        d.m_NoDevice = device == nullptr;
+        d.m_Expanded = &exp;
+        d.m_Writes = &ds.GetWrites();
+        d.m_Raw = &msg;
+        out.OnMessage(d);
+        ds.ClearWrites();
+        if (r != ZYS_DECODE_AGAIN) break;
+    }
+}
+
+ZysRetc LoadSession::OnProgress(int32_t percent) {
+    if (m_Options.m_Progress && m_Options.m_Progress(percent)) return ZYS_CANCELLED;
+    return ZYS_OK;
+}
+
+void LoadSession::OnProgressEnd() {}
+
+StreamSummary LoadSession::Summarise(CZynDataStreamPhysical& stream) const {
+    StreamSummary s;
+    s.m_Id = stream.GetId();
+    s.m_Name = stream.GetName();
+    const CZynDeviceTypeInfo& t = stream.GetDeviceTypeInfo();
+    s.m_DeviceType = t.DeviceTypeCode;
+    s.m_DeviceName = t.DeviceName;
+    s.m_MakerName = t.MakerName;
+    CZynDeviceTypeInfo reg;
+    s.m_HasDevice = GetDecodeDeviceFactory().GetDeviceTypeInfo(t.DeviceTypeCode, reg) != 0;
+    s.m_Messages = stream.GetNumMessages();
+    s.m_StartTime = stream.GetStreamStartTime();
+    return s;
+}
+
+void LoadSession::FinishStreams() {
+    if (!m_File) return;
+    for (size_t i = 0; i < m_File->GetNumDataStreams(); ++i) {
+        CZynDataStreamPhysical* stream = m_File->GetDataStreamAt(i);
+        StreamState& st = StateOf(*stream);
+        if (st.m_Device) {
+            try {
+                st.m_Device->DoDecodeComplete(&st.m_Ds);
+            } catch (...) {
+            }
+        }
+        for (auto& l : st.m_Listeners) {
+            try {
+                l->OnAfterLastMessage(&st.m_Ds);
+                l->OnEnd(&st.m_Ds);
+            } catch (...) {
+            }
+        }
+        st.m_Listeners.clear();
+        if (m_Output && m_Options.m_Decode && (m_Options.m_OnlyStream < 0 || m_Options.m_OnlyStream == stream->GetId()))
+            m_Output->OnStreamEnd(Summarise(*stream));
+    }
+}
+
+const CDataFileFactory::Registration* LoadSession::ChooseReader(const std::string& path, const std::string& forced,
+                                                               std::string& error) {
+    const CDataFileFactory& f = GetDataFileFactory();
+    std::string ext = std::filesystem::path(path).extension().string();
+    if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+    std::vector<const CDataFileFactory::Registration*> candidates =
+        forced.empty() ? f.FindByExtension(ext) : f.FindByName(forced);
+    if (candidates.empty()) {
+        std::ostringstream os;
+        if (!forced.empty()) {
+            os << "no file type named \"" << forced << "\"";
+        } else {
+            os << "no reader for the extension \"" << (ext.empty() ? "" : "." + ext) << "\"; extensions known:";
+            bool any = false;
+            for (const auto& r : f.GetRegistrations())
+                for (const auto& e : r.m_Extensions) {
+                    os << " ." << e;
+                    any = true;
+                }
+            if (!any) os << " none";
+        }
+        error = os.str();
+        return nullptr;
+    }
+    std::ostringstream tried;
+    for (const CDataFileFactory::Registration* reg : candidates) {
+        CDataFile* raw = reg->m_Create ? reg->m_Create() : nullptr;
+        if (!raw) continue;
+        CZynRefPtr<CDataFile> probe(raw);
+        ZysRetc r;
+        try {
+            r = probe->DataFileInit(path.c_str(), "");
+        } catch (...) {
+            r = ZYS_NOT_THIS_FORMAT;
+        }
+        if (r == ZYS_OK) return reg;
+        if (r == ZYS_CANNOT_OPEN) {
+            error = "the file cannot be opened";
+            return nullptr;
+        }
+        tried << (tried.tellp() > 0 ? "; " : "") << "\"" << reg->m_Name << "\" (" << r << ")";
+    }
+    error = "no reader accepts the file (extension \"." + ext + "\"; tried " + tried.str() + ")";
+    return nullptr;
+}
+
+LoadResult LoadSession::Run() {
+    LoadResult res;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(m_Options.m_Path, ec)) {
+        res.m_Code = ZYS_CANNOT_OPEN;
+        res.m_Error = std::filesystem::exists(m_Options.m_Path, ec) ? "not a regular file" : "no such file";
+        return res;
+    }
+    const CDataFileFactory::Registration* reg = ChooseReader(m_Options.m_Path, m_Options.m_ForcedType, res.m_Error);
+    if (!reg) {
+        res.m_Code = res.m_Error == "the file cannot be opened" ? ZYS_CANNOT_OPEN : ZYS_NOT_THIS_FORMAT;
+        return res;
+    }
+    res.m_ReaderName = reg->m_Name;
+    CDataFile* raw = reg->m_Create();
+    if (!raw) {
+        res.m_Code = ZYS_STREAM_NOT_CREATED;
+        res.m_Error = "the reader could not be created";
+        return res;
+    }
+    m_File = CZynRefPtr<CDataFile>(raw);
+    m_File->SetLoadContext(this);
+    ZysRetc r;
+    try {
+        r = m_File->Init(m_Options.m_Path.c_str(), "");
+        if (r == ZYS_OK) r = m_File->CreateScannerSubstreams();
+    } catch (...) {
+        r = ZYS_NOT_THIS_FORMAT;
+    }
+    m_File->TerminateProgressBar();
+    FinishStreams();
+    res.m_Code = (r == ZYS_NO_MORE_MESSAGES) ? ZYS_OK : r;
+    res.m_FileStart = m_File->GetFileStartTime();
+    for (size_t i = 0; i < m_File->GetNumDataStreams(); ++i) {
+        res.m_Streams.push_back(Summarise(*m_File->GetDataStreamAt(i)));
+        res.m_Messages += res.m_Streams.back().m_Messages;
+    }
+    if (res.m_Code != ZYS_OK) {
+        std::ostringstream os;
+        os << ResultText(res.m_Code) << " (code " << res.m_Code << ") after " << res.m_Messages
+           << " messages, near offset " << m_File->GetFile().Tell();
+        res.m_Error = os.str();
+    }
+    return res;
+}
+
+ZysRetc LoadSession::ReDecode(int32_t streamId, size_t n, IOutputSink& output) {
+    if (!m_File) return ZYS_NO_STREAM;
+    CZynDataStreamPhysical* stream = m_File->GetDataStream(streamId);
+    if (!stream) return ZYS_NO_STREAM;
+    const CZynMessageIndexEntry* e = stream->GetIndexEntry(n);
+    if (!e) return ZYS_NO_DATA;
+    const CZynMessageIndexEntry entry = *e;  // the store may not move under us, but keep a copy
+    CZynGenericHsMessage msg;
+    CZynMilliSecAbsTime abs = CZynMilliSecAbsTime::FromMs(stream->GetStreamStartTime().GetMs() + entry.m_RelTimeMs);
+    ZysRetc r;
+    try {
+        r = m_File->ReadMessage(msg, entry.m_FilePos, entry.m_MsgNumber, abs, entry.m_RelTimeMs, entry.m_PosX,
+                                entry.m_PosY, false);
+    } catch (...) {
+        r = ZYS_NOT_THIS_FORMAT;
+    }
+    if (r != ZYS_OK) return r;
+    msg.m_MsgNumber = entry.m_MsgNumber;
+    msg.m_RelTimeMs = entry.m_RelTimeMs;
+    StreamState& st = StateOf(*stream);
+    std::unique_ptr<CZynDecodeDevice> saved = std::move(st.m_Device);
+    st.m_Device.reset(GetDecodeDeviceFactory().InstantiateDevice(stream->GetDeviceTypeInfo().DeviceTypeCode,
+                                                                 stream->GetDeviceTypeInfo().DeviceSubType, 0));
+    st.m_Ds.SetReadOnly(true);
+    if (st.m_Device) {
+        try {
+            st.m_Device->PrepareDataState(&st.m_Ds, GetSchemaDefsDynamic(), 0, nullptr);
+        } catch (...) {
+        }
+    }
+    DecodeOne(*stream, st, entry, msg, output, true);
+    st.m_Ds.SetReadOnly(false);
+    st.m_Device = std::move(saved);
+    return ZYS_OK;
+}
+
+}  // namespace veyra

@@ -1,0 +1,118 @@
+// A load of one log file: choose the reader, run its load, decode each
+// message as it reaches its stream, and hand the decoded form to an output.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CDataFile.h"
+#include "CZynExpandedMessage.h"
+#include "IZydCellRefs_Search.h"
+#include "framework/DataState.h"
+
+namespace veyra {
+
+struct StreamSummary {
+    int32_t m_Id = 0;
+    std::string m_Name;
+    int16_t m_DeviceType = 0;
+    std::string m_DeviceName;
+    std::string m_MakerName;
+    bool m_HasDevice = false;        // a decode device is registered for the type
+    size_t m_Messages = 0;
+    CZynMilliSecAbsTime m_StartTime;
+};
+
+// One decoded message, as the output receives it.
+struct DecodedMessage {
+    int32_t m_StreamId = 0;
+    int32_t m_Number = 0;            // message number within the stream
+    int32_t m_Slot = 0;              // 0, or the repeat count of a decode-again
+    int64_t m_FilePos = 0;
+    int64_t m_TimeMs = 0;
+    double m_X = ZYN_NO_POSITION;
+    double m_Y = ZYN_NO_POSITION;
+    int32_t m_Direction = ZYN_DIR_UNKNOWN;
+    ZysRetc m_Result = 0;            // the decode device's result
+    bool m_NoDevice = false;         // no decode device for the stream's type
+    const CZynExpandedMessage* m_Expanded = nullptr;
+    const std::vector<AttributeWrite>* m_Writes = nullptr;
+    const CZynGenericHsMessage* m_Raw = nullptr;
+};
+
+class IOutputSink {
+public:
+    virtual ~IOutputSink() = default;
+    virtual void OnStreamBegin(const StreamSummary&) {}
+    virtual void OnMessage(const DecodedMessage& msg) = 0;
+    virtual void OnStreamEnd(const StreamSummary&) {}
+};
+
+struct LoadOptions {
+    std::string m_Path;
+    std::string m_ForcedType;         // file-type name, empty: choose by extension and probe
+    bool m_Decode = true;             // false: index only (info)
+    bool m_WantTitle = true;
+    bool m_WantDetail = true;
+    bool m_WantRaw = false;
+    bool m_RecordWrites = true;
+    int32_t m_OnlyStream = -1;        // decode only that stream id (-1: all)
+    const IZydCellRefs_Search* m_Cells = nullptr;
+    // Progress in percent; answer true to cancel.
+    std::function<bool(int32_t)> m_Progress;
+};
+
+struct LoadResult {
+    ZysRetc m_Code = 0;               // the reader's load result
+    std::string m_Error;              // one line when the load failed or was partial
+    std::string m_ReaderName;         // file-type name of the chosen reader
+    CZynMilliSecAbsTime m_FileStart;
+    std::vector<StreamSummary> m_Streams;
+    size_t m_Messages = 0;
+};
+
+class LoadSession : public IZynLoadContext {
+public:
+    LoadSession(LoadOptions options, IOutputSink* output);
+    ~LoadSession() override;
+
+    // Chooses the reader and loads the file. A file no reader accepts, a file
+    // that cannot be opened or a failed load give a non-zero m_Code and m_Error.
+    LoadResult Run();
+
+    // After Run: re-reads message n (from 0, in store order) of a stream with
+    // the reader's ReadMessage and decodes it with a read-only data state.
+    ZysRetc ReDecode(int32_t streamId, size_t n, IOutputSink& output);
+
+    // Chooses the reader for a file: every file type whose extensions hold the
+    // file's extension, in registration order, the first whose probe accepts
+    // (forced: only that file type). Null with an error line when none accepts.
+    static const CDataFileFactory::Registration* ChooseReader(const std::string& path, const std::string& forced,
+                                                              std::string& error);
+
+    // IZynLoadContext
+    void OnStreamAdded(CZynDataStreamPhysical& stream) override;
+    ZysRetc OnMessageAdded(CZynDataStreamPhysical& stream, const CZynMessageIndexEntry& entry,
+                           const CZynGenericHsMessage& msg) override;
+    ZysRetc OnProgress(int32_t percent) override;
+    void OnProgressEnd() override;
+
+    CDataFile* GetDataFile() const { return m_File.get(); }
+
+private:
+    struct StreamState;
+    StreamState& StateOf(CZynDataStreamPhysical& stream);
+    void DecodeOne(CZynDataStreamPhysical& stream, StreamState& st, const CZynMessageIndexEntry& entry,
+                   const CZynGenericHsMessage& msg, IOutputSink& out, bool readOnly);
+    void FinishStreams();
+    StreamSummary Summarise(CZynDataStreamPhysical& stream) const;
+
+    LoadOptions m_Options;
+    IOutputSink* m_Output;
+    CZynRefPtr<CDataFile> m_File;
+};
+
+}  // namespace veyra

@@ -1,0 +1,138 @@
+#include "framework/DataState.h"
+
+#include "IZynSchemaAccessor.h"
+
+namespace veyra {
+
+DataState::DataState() = default;
+
+void DataState::BeginMessage(int32_t msgNumber, int64_t relTimeMs) {
+    ++m_Sequence;
+    m_CurrentMsg = msgNumber;
+    m_CurrentTime = relTimeMs;
+}
+
+void DataState::AddDiscriminator(ZynAttrId id) {
+    m_ByDiscriminator.try_emplace(id);
+}
+
+ZysRetc DataState::Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, ZynRetVal value, bool cleared) {
+    if (m_ReadOnly) return ZYS_OK;
+    const bool streamLevel = (time == ZYN_TIME_STREAM);
+    Map& map = streamLevel ? m_Stream : m_Values;
+    if (cleared) {
+        value.Reset();
+    } else {
+        value.m_Status = 0;
+    }
+    value.m_Stamp = m_CurrentMsg;
+    Slot& slot = map[Key{id, index}];
+    if (slot.m_WrittenIn != m_Sequence) {
+        slot.m_Previous = slot.m_Value;
+        slot.m_WrittenIn = m_Sequence;
+    }
+    slot.m_Value = value;
+
+    if (!streamLevel && !m_ByDiscriminator.empty()) {
+        for (auto& [discId, byKey] : m_ByDiscriminator) {
+            if (discId == id) continue;
+            auto it = m_Values.find(Key{discId, 0});
+            if (it == m_Values.end() || !it->second.m_Value.IsHeld()) continue;
+            byKey[it->second.m_Value.AsInt64()][Key{id, index}].m_Value = value;
+        }
+    }
+    if (m_RecordWrites) {
+        AttributeWrite w;
+        w.m_Id = id;
+        w.m_Index = index;
+        w.m_StreamLevel = streamLevel;
+        w.m_Cleared = cleared;
+        w.m_Value = std::move(value);
+        m_Writes.push_back(std::move(w));
+    }
+    return ZYS_OK;
+}
+
+#define ZYN_DS_SETTER(Name, Type, Maker)                                                              \
+    ZysRetc DataState::Name(ZynAttrId id, Type value, ZynAttrIndex index, ZynTime time, int32_t) {   \
+        if (m_ReadOnly) return ZYS_OK;                                                                \
+        return Store(id, index, time, ZynRetVal::Maker(value), false);                                \
+    }
+
+ZYN_DS_SETTER(SetBoolValue, bool, FromBool)
+ZYN_DS_SETTER(SetIntValue, int32_t, FromInt32)
+ZYN_DS_SETTER(SetCharValue, int8_t, FromInt8)
+ZYN_DS_SETTER(SetByteValue, uint8_t, FromUInt8)
+ZYN_DS_SETTER(SetShortValue, int16_t, FromInt16)
+ZYN_DS_SETTER(SetUShortValue, uint16_t, FromUInt16)
+ZYN_DS_SETTER(SetLongValue, int32_t, FromInt32)
+ZYN_DS_SETTER(SetULongValue, uint32_t, FromUInt32)
+ZYN_DS_SETTER(SetUIntValue, uint32_t, FromUInt32)
+ZYN_DS_SETTER(SetInt64Value, int64_t, FromInt64)
+ZYN_DS_SETTER(SetUInt64Value, uint64_t, FromUInt64)
+ZYN_DS_SETTER(SetDoubleValue, double, FromDouble)
+#undef ZYN_DS_SETTER
+
+ZysRetc DataState::SetStringValue(ZynAttrId id, const std::string& value, ZynAttrIndex index, ZynTime time, int32_t) {
+    if (m_ReadOnly) return ZYS_OK;
+    return Store(id, index, time, ZynRetVal::FromString(value), false);
+}
+
+ZysRetc DataState::SetValue(ZynAttrId id, const ZynRetVal& value, ZynAttrIndex index, ZynTime time) {
+    if (m_ReadOnly) return ZYS_OK;
+    if (!value.IsHeld()) return Store(id, index, time, ZynRetVal(), true);
+    return Store(id, index, time, value, false);
+}
+
+ZysRetc DataState::ClearValue(ZynAttrId id, ZynAttrIndex index, ZynTime time, int32_t) {
+    if (m_ReadOnly) return ZYS_OK;
+    return Store(id, index, time, ZynRetVal(), true);
+}
+
+const DataState::Slot* DataState::Find(ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
+    const Map& map = (time == ZYN_TIME_STREAM) ? m_Stream : m_Values;
+    auto it = map.find(Key{id, index});
+    return it == map.end() ? nullptr : &it->second;
+}
+
+static ZysRetc Answer(ZynRetVal& out, const ZynRetVal* v) {
+    if (v && v->IsHeld()) {
+        out = *v;
+        return ZYS_OK;
+    }
+    out.Reset();
+    return ZYS_VALUE_NOT_HELD;
+}
+
+ZysRetc DataState::GetValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
+    const Slot* s = Find(id, index, time);
+    return Answer(out, s ? &s->m_Value : nullptr);
+}
+
+ZysRetc DataState::GetLastValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
+    const Slot* s = Find(id, index, time);
+    if (!s) return Answer(out, nullptr);
+    return Answer(out, s->m_WrittenIn == m_Sequence ? &s->m_Previous : &s->m_Value);
+}
+
+ZysRetc DataState::GetIndexedValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
+    return GetValue(out, id, index, time);
+}
+
+ZynAttrId DataState::GetDiscriminatorId(const std::string& attributeName) const {
+    return GetSchemaDefsDynamic()->GetAttributeId(attributeName.c_str());
+}
+
+ZysRetc DataState::GetValueByDiscriminator(ZynRetVal& out, ZynAttrId discriminatorId, int64_t key, ZynAttrId attrId,
+                                           ZynAttrIndex index, ZynTime) const {
+    auto d = m_ByDiscriminator.find(discriminatorId);
+    if (d == m_ByDiscriminator.end()) return Answer(out, nullptr);
+    auto k = d->second.find(key);
+    if (k == d->second.end()) return Answer(out, nullptr);
+    auto v = k->second.find(Key{attrId, index});
+    return Answer(out, v == k->second.end() ? nullptr : &v->second.m_Value);
+}
+
+IZynSchemaAccessor2* DataState::GetSchema() const { return GetSchemaDefsDynamic(); }
+
+}  // namespace veyra

@@ -1,0 +1,108 @@
+// The host's data state: one per stream.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "IZynDataState.h"
+
+namespace veyra {
+
+// One write (or clear) a message made, as handed to the output.
+struct AttributeWrite {
+    ZynAttrId m_Id = 0;
+    ZynAttrIndex m_Index = 0;
+    bool m_StreamLevel = false;  // written at time 0
+    bool m_Cleared = false;
+    ZynRetVal m_Value;
+};
+
+class DataState : public IZynDataState {
+public:
+    DataState();
+
+    // Starts a message (or a decode-again slot): its number and relative time.
+    // Writes of the message before are from now on "the previous message's".
+    void BeginMessage(int32_t msgNumber, int64_t relTimeMs);
+    void SetReadOnly(bool readOnly) { m_ReadOnly = readOnly; }
+    // What was written since the last ClearWrites, in order (so writes a
+    // reader makes before a message is added go out with that message).
+    const std::vector<AttributeWrite>& GetWrites() const { return m_Writes; }
+    void ClearWrites() { m_Writes.clear(); }
+    // Keep the list of writes at all (off for a load whose output needs no values).
+    void SetRecordWrites(bool on) { m_RecordWrites = on; }
+    void SetStreamFlagsSink(uint64_t* flags) { m_StreamFlags = flags; }
+    void AddStreamFlags(uint64_t flags) { if (m_StreamFlags) *m_StreamFlags |= flags; }
+
+    ZysRetc SetStringValue(ZynAttrId id, const std::string& value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetBoolValue(ZynAttrId id, bool value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetIntValue(ZynAttrId id, int32_t value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetCharValue(ZynAttrId id, int8_t value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetByteValue(ZynAttrId id, uint8_t value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetShortValue(ZynAttrId id, int16_t value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetUShortValue(ZynAttrId id, uint16_t value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetLongValue(ZynAttrId id, int32_t value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetULongValue(ZynAttrId id, uint32_t value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetUIntValue(ZynAttrId id, uint32_t value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetInt64Value(ZynAttrId id, int64_t value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetUInt64Value(ZynAttrId id, uint64_t value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetDoubleValue(ZynAttrId id, double value, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+    ZysRetc SetValue(ZynAttrId id, const ZynRetVal& value, ZynAttrIndex index, ZynTime time) override;
+    ZysRetc ClearValue(ZynAttrId id, ZynAttrIndex index, ZynTime time, int32_t flags) override;
+
+    ZysRetc GetValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index, ZynTime time) const override;
+    ZysRetc GetLastValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index, ZynTime time) const override;
+    ZysRetc GetIndexedValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index, ZynTime time) const override;
+
+    bool IsReadOnly() const override { return m_ReadOnly; }
+    int64_t GetCurrentTime() const override { return m_CurrentTime; }
+    int32_t GetCurrentMessageNumber() const override { return m_CurrentMsg; }
+
+    ZynAttrId GetDiscriminatorId(const std::string& attributeName) const override;
+    ZysRetc GetValueByDiscriminator(ZynRetVal& out, ZynAttrId discriminatorId, int64_t key, ZynAttrId attrId,
+                                    ZynAttrIndex index, ZynTime time) const override;
+    IZynSchemaAccessor2* GetSchema() const override;
+
+    // Makes an attribute a discriminator: from now on, every write is also
+    // kept under the discriminator's value at the time of the write.
+    void AddDiscriminator(ZynAttrId id);
+
+    size_t GetNumValues() const { return m_Values.size() + m_Stream.size(); }
+
+private:
+    struct Key {
+        ZynAttrId id;
+        ZynAttrIndex index;
+        bool operator==(const Key& o) const { return id == o.id && index == o.index; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<uint64_t>()((static_cast<uint64_t>(static_cast<uint32_t>(k.id)) << 32) |
+                                         static_cast<uint32_t>(k.index));
+        }
+    };
+    struct Slot {
+        ZynRetVal m_Value;       // latest (m_Status non-zero when absent)
+        ZynRetVal m_Previous;    // as it stood before the message that last wrote it
+        int64_t m_WrittenIn = -1;  // sequence number of the message that last wrote it
+    };
+    using Map = std::unordered_map<Key, Slot, KeyHash>;
+
+    ZysRetc Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, ZynRetVal value, bool cleared);
+    const Slot* Find(ZynAttrId id, ZynAttrIndex index, ZynTime time) const;
+
+    Map m_Values;
+    Map m_Stream;
+    std::unordered_map<ZynAttrId, std::unordered_map<int64_t, Map>> m_ByDiscriminator;
+    std::vector<AttributeWrite> m_Writes;
+    int64_t m_Sequence = 0;  // counts BeginMessage calls (a decode-again slot is a new message)
+    int32_t m_CurrentMsg = -1;
+    int64_t m_CurrentTime = 0;
+    bool m_ReadOnly = false;
+    bool m_RecordWrites = true;
+    uint64_t* m_StreamFlags = nullptr;
+};
+
+}  // namespace veyra

@@ -1,0 +1,149 @@
+// The host's attribute schema: the fixed table of attribute names and the
+// names first met at run time.
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "IZynSchemaAccessor.h"
+#include "ZynLogging.h"
+#include "services/LoggingService.h"
+
+namespace {
+
+struct TableRow {
+    const char* m_Name;
+    const char* m_ShortName;
+    ZynValueType m_Type;
+    bool m_IsArray;
+};
+
+const TableRow kTable[] = {
+#include "AttributeTable.inc"
+};
+
+constexpr ZynAttrId kFirstTableId = 1000;
+constexpr ZynAttrId kFirstDynamicId = 100000;
+
+class Schema final : public IZynSchemaAccessor2 {
+public:
+    Schema() {
+        const size_t n = sizeof kTable / sizeof kTable[0];
+        m_Table.reserve(n);
+        m_TableByName.reserve(n * 2);
+        for (size_t i = 0; i < n; ++i) {
+            CZynSchemaEntry e;
+            e.m_Id = kFirstTableId + static_cast<ZynAttrId>(i);
+            e.m_Name = kTable[i].m_Name;
+            e.m_ShortName = kTable[i].m_ShortName;
+            e.m_ValueType = kTable[i].m_Type;
+            e.m_IsArray = kTable[i].m_IsArray;
+            m_Table.push_back(std::move(e));
+        }
+        // The maps are built once the vector no longer moves.
+        for (const CZynSchemaEntry& e : m_Table) {
+            m_TableByName.emplace(e.m_Name, &e);
+            if (!e.m_ShortName.empty()) m_TableByShortName.emplace(e.m_ShortName, &e);
+        }
+    }
+
+    ZynAttrId GetAttributeId(const char* name) const override {
+        if (!name || !*name) return 0;
+        if (const CZynSchemaEntry* e = FindTable(name)) return e->m_Id;
+        bool added = false;
+        ZynAttrId id = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            id = AddLocked(name, ZYN_VT_INT32, false, added)->m_Id;
+        }
+        // Logged outside the lock: the log service may itself ask the schema.
+        if (added) veyra::HostLog(ZYN_LOG_WARN, "veyra.schema", std::string("attribute not in the schema: ") + name);
+        return id;
+    }
+
+    bool AttributeExists(const char* name) const override { return FindEntry(name) != nullptr; }
+
+    const CZynSchemaEntry* GetSchemaEntry(ZynAttrId id) const override {
+        if (id >= kFirstTableId && id < kFirstTableId + static_cast<ZynAttrId>(m_Table.size()))
+            return &m_Table[static_cast<size_t>(id - kFirstTableId)];
+        if (id < kFirstDynamicId) return nullptr;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const size_t i = static_cast<size_t>(id - kFirstDynamicId);
+        return i < m_Dynamic.size() ? &m_Dynamic[i] : nullptr;
+    }
+
+    const CZynSchemaEntry* FindEntry(const char* name) const override {
+        if (!name || !*name) return nullptr;
+        if (const CZynSchemaEntry* e = FindTable(name)) return e;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        auto it = m_DynamicByName.find(std::string_view(name));
+        return it == m_DynamicByName.end() ? nullptr : it->second;
+    }
+
+    const CZynSchemaEntry* FindByShortName(const char* shortName) const override {
+        if (!shortName || !*shortName) return nullptr;
+        auto it = m_TableByShortName.find(std::string_view(shortName));
+        return it == m_TableByShortName.end() ? nullptr : it->second;
+    }
+
+    ZynAttrId AddDynamicAttribute(const char* name, int16_t valueType, bool isArray) const override {
+        if (!name || !*name) return 0;
+        if (const CZynSchemaEntry* e = FindTable(name)) return e->m_Id;
+        bool added = false;
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return AddLocked(name, valueType, isArray, added)->m_Id;
+    }
+
+    std::string GetAttributeName(ZynAttrId id) const override {
+        const CZynSchemaEntry* e = GetSchemaEntry(id);
+        return e ? e->m_Name : std::string();
+    }
+
+    size_t GetNumEntries() const override {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Table.size() + m_Dynamic.size();
+    }
+
+private:
+    const CZynSchemaEntry* FindTable(const char* name) const {
+        auto it = m_TableByName.find(std::string_view(name));
+        return it == m_TableByName.end() ? nullptr : it->second;
+    }
+
+    // Finds or adds a run-time name; the caller holds the mutex.
+    const CZynSchemaEntry* AddLocked(const char* name, int16_t valueType, bool isArray, bool& added) const {
+        auto it = m_DynamicByName.find(std::string_view(name));
+        if (it != m_DynamicByName.end()) return it->second;
+        CZynSchemaEntry e;
+        e.m_Id = kFirstDynamicId + static_cast<ZynAttrId>(m_Dynamic.size());
+        e.m_Name = name;
+        e.m_ValueType = valueType;
+        e.m_IsArray = isArray;
+        e.m_Dynamic = true;
+        m_Dynamic.push_back(std::move(e));  // a deque: earlier entries keep their address
+        const CZynSchemaEntry* entry = &m_Dynamic.back();
+        m_DynamicByName.emplace(entry->m_Name, entry);
+        added = true;
+        return entry;
+    }
+
+    // The table: fixed after construction, read without the lock. The keys
+    // view the entries' own names.
+    std::vector<CZynSchemaEntry> m_Table;
+    std::unordered_map<std::string_view, const CZynSchemaEntry*> m_TableByName;
+    std::unordered_map<std::string_view, const CZynSchemaEntry*> m_TableByShortName;
+
+    // Names first met at run time.
+    mutable std::mutex m_Mutex;
+    mutable std::deque<CZynSchemaEntry> m_Dynamic;
+    mutable std::unordered_map<std::string_view, const CZynSchemaEntry*> m_DynamicByName;
+};
+
+}  // namespace
+
+IZynSchemaAccessor2* GetSchemaDefsDynamic() {
+    static Schema* schema = new Schema;  // never destroyed: module objects may ask while the process ends
+    return schema;
+}
