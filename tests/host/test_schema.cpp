@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "IZynSchemaAccessor.h"
+#include "ZynLogging.h"
+#include "services/LoggingService.h"
 
 namespace {
 
@@ -152,6 +155,26 @@ TEST(Schema, AnUnknownNameGetsAStableIdentifierOfItsOwn) {
     EXPECT_EQ(schema->GetAttributeId(nullptr), 0);
     EXPECT_FALSE(schema->AttributeExists(""));
     EXPECT_EQ(schema->FindEntry(nullptr), nullptr);
+}
+
+TEST(Schema, AnUnknownNameIsReportedOnceInTheHostLog) {
+    std::ostringstream sink;
+    veyra::ConfigureLogging(ZYN_LOG_WARN, &sink);
+    veyra::SetCaptureLines(true);
+    IZynSchemaAccessor2* schema = GetSchemaDefsDynamic();
+    const char* name = "ATTR_ID_SCHEMA_TEST_REPORTED";
+    schema->GetAttributeId(name);
+    schema->GetAttributeId(name);
+    schema->GetAttributeId("ATTR_ID_GSM_SERVCI");  // in the table: nothing to report
+    const std::vector<veyra::LoggedLine> lines = veyra::TakeCapturedLines();
+    veyra::SetCaptureLines(false);
+    veyra::ConfigureLogging(ZYN_LOG_OFF, nullptr);
+
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, ZYN_LOG_WARN);
+    EXPECT_EQ(lines[0].category, "veyra.schema");
+    EXPECT_EQ(lines[0].text, std::string("attribute not in the schema: ") + name);
+    EXPECT_NE(sink.str().find(name), std::string::npos);
 }
 
 TEST(Schema, DynamicAttributesKeepTheirTypeAndTableNamesTheirIdentifier) {
