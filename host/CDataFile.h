@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +148,10 @@ public:
     // Discriminator of a sub-stream (attribute and value), 0 when none.
     ZynAttrId m_SubstreamDiscriminator = 0;
     int64_t m_SubstreamValue = 0;
+    // Of a sub-stream: the id of the stream it is a view of (-1 for a stream
+    // of its own), and whether it is shown in the work space.
+    int32_t m_ParentId = -1;
+    bool m_InWorkSpace = false;
 
     // Host-side per-stream state (owned by the load context).
     struct HostState {
@@ -162,7 +167,8 @@ private:
     CDataFile* m_DataFile = nullptr;
     CZynMilliSecAbsTime m_StartTime;
     bool m_Initialised = false;
-    std::vector<CZynMessageIndexEntry> m_Index;
+    // A deque grows in small blocks: no doubling copies, and entries never move.
+    std::deque<CZynMessageIndexEntry> m_Index;
     IZynDataState* m_DataState = nullptr;
 };
 
@@ -227,6 +233,23 @@ public:
     // Gives every stream without a start time the file's start time.
     void SetupStreamStartTimes();
 
+    // Sub-streams: views of a stream whose messages are those for which a
+    // discriminator attribute holds one value. They are kept apart from the
+    // streams that messages are routed to (GetDataStream never finds them).
+    // Creates a sub-stream of parent for discriminator == value (an integer
+    // text); null when parent is null, the name is empty or the value is no
+    // integer. The same discriminator and value give the sub-stream made before.
+    CZynDataStreamPhysical* CreateSubstreamByValue(CZynDataStreamPhysical* parent, const std::string& discriminatorName,
+                                                   const std::string& name, const std::string& value);
+    // One sub-stream of parent per distinct integer value that the attribute
+    // holds (at any index) in parent's data state, named "ATTRIBUTE VALUE",
+    // in ascending value order; gives the number of sub-streams parent has.
+    int32_t SplitStream(CZynDataStreamPhysical* parent, const std::string& attributeName);
+    // Shows the sub-streams of parent in the work space; ZYS_NO_STREAM when it has none.
+    ZysRetc AddSubstreamToWorkSpace(CZynDataStreamPhysical* parent);
+    size_t GetNumSubstreams() const { return m_Substreams.size(); }
+    CZynDataStreamPhysical* GetSubstreamAt(size_t i) const { return i < m_Substreams.size() ? m_Substreams[i] : nullptr; }
+
     // Progress; ZYS_CANCELLED when the user cancels.
     ZysRetc UpdateFileProgressBar(int32_t percent);
     ZysRetc UpdateFileProgressBarWithFilePos(int64_t position);
@@ -264,6 +287,7 @@ protected:
 private:
     int32_t m_RefCount = 0;
     std::vector<CZynDataStreamPhysical*> m_Streams;
+    std::vector<CZynDataStreamPhysical*> m_Substreams;
     IZynLoadContext* m_LoadContext = nullptr;
     PartialLoad m_PartialLoad;
     int32_t m_LastPercent = -1;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 
 #include "IZyaObjectProperties.h"
+#include "IZynSchemaAccessor.h"
+#include "framework/DataState.h"
 
 // ---- stream and file information ----
 
@@ -98,6 +102,7 @@ CDataFile::CDataFile() = default;
 
 CDataFile::~CDataFile() {
     for (CZynDataStreamPhysical* s : m_Streams) s->Release();
+    for (CZynDataStreamPhysical* s : m_Substreams) s->Release();
 }
 
 void CDataFile::Release() {
@@ -272,6 +277,60 @@ void CDataFile::SetupStreamStartTimes() {
         const CZynMilliSecAbsTime& t = s->GetStreamInfo().GetStartTime();
         s->SetStreamStartTime(t.IsValid() ? t : m_FileInfo.GetFileStartTime());
     }
+}
+
+// ---- sub-streams ----
+
+CZynDataStreamPhysical* CDataFile::CreateSubstreamByValue(CZynDataStreamPhysical* parent,
+                                                          const std::string& discriminatorName,
+                                                          const std::string& name, const std::string& value) {
+    if (!parent || discriminatorName.empty()) return nullptr;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(value.c_str(), &end, 10);
+    if (value.empty() || !end || *end != '\0' || errno != 0) return nullptr;
+    const ZynAttrId disc = GetSchemaDefsDynamic()->GetAttributeId(discriminatorName.c_str());
+    for (CZynDataStreamPhysical* s : m_Substreams)
+        if (s->m_ParentId == parent->GetId() && s->m_SubstreamDiscriminator == disc && s->m_SubstreamValue == v)
+            return s;
+    auto* sub = new CZynDataStreamPhysical;
+    sub->Create(parent->GetId(), parent->GetStreamInfo(), name, this);
+    sub->SetStreamStartTime(parent->GetStreamStartTime());
+    sub->m_SubstreamDiscriminator = disc;
+    sub->m_SubstreamValue = v;
+    sub->m_ParentId = parent->GetId();
+    sub->AddRef();
+    m_Substreams.push_back(sub);
+    return sub;
+}
+
+int32_t CDataFile::SplitStream(CZynDataStreamPhysical* parent, const std::string& attributeName) {
+    if (!parent) return 0;
+    const ZynAttrId id = GetSchemaDefsDynamic()->GetAttributeId(attributeName.c_str());
+    std::vector<int64_t> values;
+    if (auto* ds = dynamic_cast<const veyra::DataState*>(parent->GetDataState())) {
+        for (const ZynRetVal& v : ds->GetHeldValues(id))
+            if (v.IsNumeric()) values.push_back(v.AsInt64());
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    for (int64_t v : values)
+        CreateSubstreamByValue(parent, attributeName, attributeName + " " + std::to_string(v), std::to_string(v));
+    int32_t count = 0;
+    for (CZynDataStreamPhysical* s : m_Substreams)
+        if (s->m_ParentId == parent->GetId()) ++count;
+    return count;
+}
+
+ZysRetc CDataFile::AddSubstreamToWorkSpace(CZynDataStreamPhysical* parent) {
+    if (!parent) return ZYS_NO_STREAM;
+    bool any = false;
+    for (CZynDataStreamPhysical* s : m_Substreams)
+        if (s->m_ParentId == parent->GetId()) {
+            s->m_InWorkSpace = true;
+            any = true;
+        }
+    return any ? ZYS_OK : ZYS_NO_STREAM;
 }
 
 ZysRetc CDataFile::UpdateFileProgressBar(int32_t percent) {

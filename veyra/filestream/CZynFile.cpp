@@ -97,6 +97,12 @@ size_t CZynFile::Read(void* buffer, size_t size) {
 
 bool CZynFile::Seek(int64_t position) {
     if (!m_File || position < 0) return false;
+    // Inside the read-ahead buffer no system call is needed: every read that
+    // leaves the buffer positions the stream itself.
+    if (position >= m_BufStart && position <= m_BufStart + static_cast<int64_t>(m_BufLen)) {
+        m_Pos = position;
+        return true;
+    }
     if (::fseeko(m_File, static_cast<off_t>(position), SEEK_SET) != 0) return false;
     m_Pos = position;
     return true;

@@ -119,6 +119,14 @@ ZysRetc DataState::GetIndexedValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex in
     return GetValue(out, id, index, time);
 }
 
+std::vector<ZynRetVal> DataState::GetHeldValues(ZynAttrId id) const {
+    std::vector<ZynRetVal> out;
+    for (const Map* map : {&m_Values, &m_Stream})
+        for (const auto& [key, slot] : *map)
+            if (key.id == id && slot.m_Value.IsHeld()) out.push_back(slot.m_Value);
+    return out;
+}
+
 ZynAttrId DataState::GetDiscriminatorId(const std::string& attributeName) const {
     return GetSchemaDefsDynamic()->GetAttributeId(attributeName.c_str());
 }

@@ -70,6 +70,9 @@ public:
     void AddDiscriminator(ZynAttrId id);
 
     size_t GetNumValues() const { return m_Values.size() + m_Stream.size(); }
+    // Every value the attribute holds now, at any index (message store, then
+    // stream-level store), in no particular order.
+    std::vector<ZynRetVal> GetHeldValues(ZynAttrId id) const;
 
 private:
     struct Key {

@@ -1,0 +1,135 @@
+// Writes Rohde & Schwarz measurement files made by the test builders:
+//   gen_rohdeschwarz --small OUT      the small example (two devices, positions, texts)
+//   gen_rohdeschwarz OUT [MB]         a large file of about MB megabytes (default 1024): a realistic
+//                                     mix of position, text, handset, scanner and UMTS container records
+#include <cfloat>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "builders/RohdeSchwarzBuilder.h"
+#include "builders/RohdeSchwarzFileBuilder.h"
+
+namespace {
+
+using RB = RohdeSchwarzRecordBuilder;
+using FB = RohdeSchwarzFileBuilder;
+using Fb = RB::FieldBytes;
+using Bytes = RB::Bytes;
+
+int WriteSmall(const char* path) {
+    FB b({{"Nokia 6230", 1100}, {"TSMU", 1200}}, 1577880000);
+    b.Text(1, 0, "Measurement started");
+    uint32_t t = 0;
+    for (int i = 0; i < 6; ++i) {
+        t += 1000;
+        b.Position(0, t, 48.1371 + 0.0005 * i, 11.5754 + 0.0007 * i);
+        b.Text(static_cast<uint16_t>(1 + i % 2), t + 250, i % 2 ? "Scanner: band sweep done" : "Handset: call active");
+    }
+    b.Position(0, t + 1000, DBL_MAX, DBL_MAX);  // no fix
+    b.Text(1, t + 1100, "Measurement stopped");
+    b.SetLastTime(t + 1100);
+    const Bytes out = b.Finish();
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    return f ? 0 : 1;
+}
+
+// The large file is written record by record; the builder makes each one.
+class Writer {
+public:
+    explicit Writer(const char* path) : m_Out(path, std::ios::binary) {}
+    void Put(const Bytes& b) {
+        if (m_Records % 1000 == 0 && m_Pos < 0xFFFFFFFFull) m_Index.push_back(static_cast<uint32_t>(m_Pos));
+        m_Out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        m_Pos += b.size();
+        ++m_Records;
+    }
+    uint64_t Pos() const { return m_Pos; }
+    uint64_t Records() const { return m_Records; }
+    const std::vector<uint32_t>& Index() const { return m_Index; }
+    bool Ok() const { return static_cast<bool>(m_Out); }
+
+private:
+    std::ofstream m_Out;
+    uint64_t m_Pos = 0;
+    uint64_t m_Records = 0;
+    std::vector<uint32_t> m_Index;  // every thousandth record (what fits in 32 bits)
+};
+
+Bytes Blob(std::mt19937& rng, size_t n) {
+    Bytes b(n);
+    for (auto& c : b) c = static_cast<uint8_t>(rng());
+    return b;
+}
+
+Bytes Handset(std::mt19937& rng, uint16_t device, uint32_t t) {
+    const size_t n = 120 + rng() % 500;
+    Fb payload;
+    payload.U32(static_cast<uint32_t>(n + 4)).Raw(Blob(rng, n));
+    return RB::Build(1100, device, {{1, RB::Time(t)}, {2, Fb().Zeros(68)}, {40, payload}});
+}
+
+int WriteLarge(const char* path, uint64_t megabytes) {
+    const uint64_t target = megabytes << 20;
+    std::mt19937 rng(20240101);
+    Writer w(path);
+    {
+        FB head({{"Nokia 6230", 1100}, {"TSMU", 1200}, {"Qualcomm", 1100}, {"GPS", 1000}}, 1577880000);
+        w.Put(head.Body());
+    }
+    uint32_t t = 0;
+    uint64_t positions = 0, texts = 0, handsets = 0, scans = 0, containers = 0;
+    while (w.Pos() < target) {
+        t += 5 + rng() % 40;
+        const uint32_t pick = rng() % 100;
+        if (pick < 10) {
+            w.Put(RB::Build(1000, 4, {{1, RB::Time(t)}, {2, Fb().F64(48.0 + (rng() % 100000) * 1e-5).F64(11.0 + (rng() % 100000) * 1e-5).F64(520.0).F64(t * 1e-3)}}));
+            ++positions;
+        } else if (pick < 15) {
+            const std::string text = "Event " + std::to_string(rng() % 1000) + ": layer 3 message logged";
+            auto msg = RB::Embedded(100, 1, {{3, Fb().U16(static_cast<uint16_t>(text.size() + 1)).Text(text)}});
+            w.Put(RB::Build(102, 1, {{1, RB::Time(t)}, {4, msg}}));
+            ++texts;
+        } else if (pick < 60) {
+            w.Put(Handset(rng, 1, t));
+            ++handsets;
+        } else if (pick < 85) {
+            const size_t n = 200 + rng() % 400;
+            w.Put(RB::Build(1200, 2, {{1, RB::Time(t)}, {2, Fb().U32(static_cast<uint32_t>(n + 4)).Raw(Blob(rng, n))}}));
+            ++scans;
+        } else {
+            // A UMTS container with three to five records of its own times.
+            const int k = 3 + static_cast<int>(rng() % 3);
+            std::vector<FB::Inner> inner;
+            for (int i = 0; i < k; ++i) {
+                const size_t n = 60 + rng() % 200;
+                inner.push_back({1100, 3, {{1, RB::Time(t + 2 * static_cast<uint32_t>(i))}, {2, Fb().U32(static_cast<uint32_t>(n + 4)).Raw(Blob(rng, n))}}});
+            }
+            w.Put(FB::UmtsContainerRecord(3, t, inner));
+            ++containers;
+        }
+    }
+    // The final File Header with the sparse offset index.
+    std::vector<RB::Field> fields{{1, RB::Time(t)}, {11, Bytes{}}, {27, RB::OffsetIndex(w.Index())}};
+    w.Put(RB::Build(1300, 0, fields));
+    std::fprintf(stderr,
+                 "%s: %" PRIu64 " bytes, %" PRIu64 " records (%" PRIu64 " positions, %" PRIu64 " texts, %" PRIu64
+                 " handset, %" PRIu64 " scanner, %" PRIu64 " containers)\n",
+                 path, w.Pos(), w.Records(), positions, texts, handsets, scans, containers);
+    return w.Ok() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--small") == 0) return WriteSmall(argv[2]);
+    if (argc == 2 || argc == 3) return WriteLarge(argv[1], argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 1024);
+    std::fprintf(stderr, "usage: gen_rohdeschwarz --small OUT | gen_rohdeschwarz OUT [MB]\n");
+    return 2;
+}

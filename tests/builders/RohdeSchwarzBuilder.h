@@ -1,0 +1,264 @@
+// Builds Rohde & Schwarz measurement records (and files) for tests.
+//
+// A record is given as its kind, its device number and its fields (field
+// number, bytes); the builder writes the head, the presence mask, the padding
+// the kind's alignment rule asks for (rounding the absolute position in the
+// message, so a record embedded at an offset is laid out as it would be
+// there), the length and the trailer. Field contents are written with the
+// small writer FieldBytes. The builder's layout rules are written here from
+// the record format, independently of the decoders they test.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class RohdeSchwarzRecordBuilder {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    // Little-endian writer of field contents.
+    class FieldBytes {
+    public:
+        FieldBytes& U8(uint8_t v) { m_B.push_back(v); return *this; }
+        FieldBytes& U16(uint16_t v) { return Int(v, 2); }
+        FieldBytes& U32(uint32_t v) { return Int(v, 4); }
+        FieldBytes& I32(int32_t v) { return Int(static_cast<uint32_t>(v), 4); }
+        FieldBytes& U64(uint64_t v) { return Int(v, 8); }
+        FieldBytes& F32(float v) { uint32_t u; std::memcpy(&u, &v, 4); return Int(u, 4); }
+        FieldBytes& F64(double v) { uint64_t u; std::memcpy(&u, &v, 8); return Int(u, 8); }
+        // A text in exactly width bytes (NUL-padded, cut to width - 1 characters);
+        // width 0: the text and its NUL.
+        FieldBytes& Text(const std::string& s, size_t width = 0) {
+            if (width == 0) width = s.size() + 1;
+            const size_t n = std::min(s.size(), width - 1);
+            m_B.insert(m_B.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
+            m_B.insert(m_B.end(), width - n, 0);
+            return *this;
+        }
+        FieldBytes& Zeros(size_t n) { m_B.insert(m_B.end(), n, 0); return *this; }
+        FieldBytes& Raw(const Bytes& b) { m_B.insert(m_B.end(), b.begin(), b.end()); return *this; }
+        // Pads with zeros up to size bytes in all.
+        FieldBytes& PadTo(size_t size) { if (m_B.size() < size) Zeros(size - m_B.size()); return *this; }
+        // Overwrites a u32 / u16 at an offset already written.
+        FieldBytes& PutU32(size_t off, uint32_t v) { for (int i = 0; i < 4; ++i) m_B.at(off + i) = uint8_t(v >> (8 * i)); return *this; }
+        FieldBytes& PutU16(size_t off, uint16_t v) { for (int i = 0; i < 2; ++i) m_B.at(off + i) = uint8_t(v >> (8 * i)); return *this; }
+        size_t Size() const { return m_B.size(); }
+        const Bytes& Get() const { return m_B; }
+        operator Bytes() const { return m_B; }
+
+    private:
+        FieldBytes& Int(uint64_t v, int n) {
+            for (int i = 0; i < n; ++i) m_B.push_back(static_cast<uint8_t>(v >> (8 * i)));
+            return *this;
+        }
+        Bytes m_B;
+    };
+
+    struct Record;
+
+    // One field: its bytes, or a record embedded as the field (laid out at the
+    // field's absolute position).
+    struct Field {
+        int m_Number = 0;
+        Bytes m_Bytes;
+        std::shared_ptr<Record> m_Embedded;
+
+        Field(int number, Bytes bytes) : m_Number(number), m_Bytes(std::move(bytes)) {}
+        Field(int number, const FieldBytes& bytes) : m_Number(number), m_Bytes(bytes.Get()) {}
+        Field(int number, std::shared_ptr<Record> embedded) : m_Number(number), m_Embedded(std::move(embedded)) {}
+    };
+
+    // How a kind pads its fields: the rounding before each field (prev is the
+    // previous field number, 0 before the first) and after the last (0: none).
+    struct AlignRule {
+        std::function<size_t(int prev, int field)> m_Before;
+        size_t m_AfterLast = 4;
+    };
+
+    struct Record {
+        uint16_t m_Kind = 0;
+        uint16_t m_Device = 0;
+        std::vector<Field> m_Fields;
+        // Bytes added after the fields, before the trailer.
+        Bytes m_Tail;
+    };
+
+    static std::shared_ptr<Record> Embedded(uint16_t kind, uint16_t device, std::vector<Field> fields) {
+        auto r = std::make_shared<Record>();
+        r->m_Kind = kind;
+        r->m_Device = device;
+        r->m_Fields = std::move(fields);
+        return r;
+    }
+
+    // The alignment rule of a kind; kinds not listed: 4 before field 1, 8
+    // before any other field, 4 after the last.
+    static AlignRule RuleFor(uint16_t kind) {
+        AlignRule r;
+        switch (kind) {
+        case 101:  // GPS start time: only field 1 is aligned
+            r.m_Before = [](int, int f) -> size_t { return f == 1 ? 4 : 0; };
+            r.m_AfterLast = 0;
+            break;
+        case 100:  // text message: its one text field follows the mask
+            r.m_Before = [](int, int) -> size_t { return 0; };
+            r.m_AfterLast = 0;
+            break;
+        case 102:  // text string: field 1 at 4; after a field 4 before fields 2, 3, else 8; 4 after the last
+            r.m_Before = [](int prev, int f) -> size_t {
+                if (prev == 0) return f == 1 ? 4 : 0;
+                return (f == 2 || f == 3) ? 4 : 8;
+            };
+            r.m_AfterLast = 4;
+            break;
+        case 271:  // TSMU result: first at 4, then 8; 4 after the last
+            r.m_Before = [](int prev, int) -> size_t { return prev == 0 ? 4 : 8; };
+            r.m_AfterLast = 4;
+            break;
+        case 1000:  // GPS information: 4 before fields 1 to 8, 8 before 9 and above
+            r.m_Before = [](int, int f) -> size_t { return f <= 8 ? 4 : 8; };
+            r.m_AfterLast = 0;
+            break;
+        case 1107:  // logbook entry: 4 before field 1, 8 before the others
+            r.m_Before = [](int, int f) -> size_t { return f == 1 ? 4 : 8; };
+            r.m_AfterLast = 0;
+            break;
+        case 1300:  // file header: first at 4; none after 5 and 6; 4 before fields below 7 and 11; else 8
+            r.m_Before = [](int prev, int f) -> size_t {
+                if (prev == 0) return 4;
+                if (prev == 5 || prev == 6) return 0;
+                return (f < 7 || f == 11) ? 4 : 8;
+            };
+            r.m_AfterLast = 4;
+            break;
+        default:
+            r.m_Before = [](int prev, int f) -> size_t { return (prev == 0 && f == 1) ? 4 : 8; };
+            r.m_AfterLast = 4;
+            break;
+        }
+        return r;
+    }
+
+    // A record laid out at absolute position base of its message.
+    static Bytes Build(const Record& rec, size_t base = 0) { return Build(rec, RuleFor(rec.m_Kind), base); }
+    static Bytes Build(const Record& rec, const AlignRule& rule, size_t base = 0) {
+        std::vector<Field> fields = rec.m_Fields;
+        std::stable_sort(fields.begin(), fields.end(),
+                         [](const Field& a, const Field& b) { return a.m_Number < b.m_Number; });
+        FieldBytes out;
+        out.U16(0xAFFE).U16(rec.m_Device).U32(0).U16(rec.m_Kind);
+        for (const uint16_t w : MaskWords(fields)) out.U16(w);
+        Bytes b = out.Get();
+        int prev = 0;
+        for (const Field& f : fields) {
+            Pad(b, base, rule.m_Before(prev, f.m_Number));
+            if (f.m_Embedded) {
+                const Bytes inner = Build(*f.m_Embedded, base + b.size());
+                b.insert(b.end(), inner.begin(), inner.end());
+            } else {
+                b.insert(b.end(), f.m_Bytes.begin(), f.m_Bytes.end());
+            }
+            prev = f.m_Number;
+        }
+        if (!fields.empty()) Pad(b, base, rule.m_AfterLast);
+        b.insert(b.end(), rec.m_Tail.begin(), rec.m_Tail.end());
+        const uint32_t length = static_cast<uint32_t>(b.size() + 4);
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(length >> (8 * i)));
+        PutU32(b, 4, length);
+        return b;
+    }
+    static Bytes Build(uint16_t kind, uint16_t device, std::vector<Field> fields, size_t base = 0) {
+        Record r;
+        r.m_Kind = kind;
+        r.m_Device = device;
+        r.m_Fields = std::move(fields);
+        return Build(r, base);
+    }
+
+    // The presence-mask words of a set of field numbers (at least one word).
+    static std::vector<uint16_t> MaskWords(const std::vector<Field>& fields) {
+        std::vector<int> numbers;
+        for (const Field& f : fields) numbers.push_back(f.m_Number);
+        return MaskWordsOf(numbers);
+    }
+    static std::vector<uint16_t> MaskWordsOf(const std::vector<int>& numbers) {
+        int maxField = 0;
+        for (int n : numbers) maxField = std::max(maxField, n);
+        std::vector<uint16_t> words(static_cast<size_t>(maxField / 15) + 1 - (maxField && maxField % 15 == 0), 0);
+        for (int n : numbers) {
+            if (n < 1) continue;
+            words[static_cast<size_t>((n - 1) / 15)] |= static_cast<uint16_t>(1u << ((n - 1) % 15 + 1));
+        }
+        for (size_t i = 0; i + 1 < words.size(); ++i) words[i] |= 1;
+        return words;
+    }
+
+    // Field contents of common kinds.
+    static Bytes Time(uint32_t ms) { return FieldBytes().U32(ms); }
+
+    struct Device {
+        int32_t m_Index = 0;      // device index (shown + 1)
+        int32_t m_Type = 0;       // the record kind the device writes
+        uint8_t m_Minor = 0;
+        uint8_t m_Major = 1;
+        std::string m_Name;
+    };
+    // File-header field 2: u32 count, then 48-byte entries (index +4, type +8,
+    // minor +12, major +13, name +14).
+    static Bytes DeviceTable(const std::vector<Device>& devices) {
+        FieldBytes f;
+        f.U32(static_cast<uint32_t>(devices.size()));
+        for (const Device& d : devices) {
+            f.U32(0).I32(d.m_Index).I32(d.m_Type).U8(d.m_Minor).U8(d.m_Major).Text(d.m_Name, 34);
+        }
+        return f;
+    }
+    // File-header field 3: size at +0, start time +128, comment +144, versions +610..+613.
+    static Bytes FileInfo(int32_t startTimeSec, const std::string& comment, uint8_t major = 1, uint8_t minor = 0,
+                          uint8_t revision = 0, uint8_t servicePack = 0) {
+        FieldBytes f;
+        f.U32(616).Zeros(124).I32(startTimeSec).Zeros(12).Text(comment, 466);
+        f.U8(minor).U8(major).U8(revision).U8(servicePack).Zeros(2);
+        return f;
+    }
+    // File-header field 27: u32 count, then 12-byte entries with the file offset at +4.
+    static Bytes OffsetIndex(const std::vector<uint32_t>& offsets) {
+        FieldBytes f;
+        f.U32(static_cast<uint32_t>(offsets.size()));
+        for (uint32_t o : offsets) f.U32(0).U32(o).U32(0);
+        return f;
+    }
+
+    // Deliberate corruptions of a built record (at offset within bytes).
+    static void BadMagic(Bytes& b, size_t offset = 0) { PutU16(b, offset, 0xBEEF); }
+    static void SetLength(Bytes& b, uint32_t length, size_t offset = 0) { PutU32(b, offset + 4, length); }
+    static void ShortLength(Bytes& b, uint32_t by, size_t offset = 0) {
+        SetLength(b, GetU32(b, offset + 4) - by, offset);
+    }
+    static void SetTrailer(Bytes& b, uint32_t value) { PutU32(b, b.size() - 4, value); }
+    static void TruncateTail(Bytes& b, size_t by) { b.resize(b.size() > by ? b.size() - by : 0); }
+
+    static void PutU16(Bytes& b, size_t off, uint16_t v) {
+        for (int i = 0; i < 2; ++i) b.at(off + i) = static_cast<uint8_t>(v >> (8 * i));
+    }
+    static void PutU32(Bytes& b, size_t off, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.at(off + i) = static_cast<uint8_t>(v >> (8 * i));
+    }
+    static uint32_t GetU32(const Bytes& b, size_t off) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b.at(off + i)) << (8 * i);
+        return v;
+    }
+
+private:
+    static void Pad(Bytes& b, size_t base, size_t n) {
+        if (n == 0) return;
+        while ((base + b.size()) % n) b.push_back(0);
+    }
+};

@@ -1,0 +1,387 @@
+// The binary frame interpreter (rules in host/CZynFrameSegment.h).
+#include "CZynFrameSegment.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <climits>
+
+#include "CZynExpandedMessage.h"
+#include "CZynFormatGroupManager.h"
+#include "CZynGenericHsMessage.h"
+#include "IZynDataState.h"
+
+namespace {
+
+thread_local uint64_t t_Truncations = 0;
+
+// Bits of a buffer, at most INT32_MAX so that positions fit in 32 bits.
+int64_t TotalBits(const uint8_t* bytes, size_t length) {
+    if (!bytes) return 0;
+    const uint64_t maxBytes = static_cast<uint64_t>(INT32_MAX) / 8;
+    return static_cast<int64_t>(std::min<uint64_t>(length, maxBytes)) * 8;
+}
+
+// Reads nbits (any number) as octets: whole octets first, a last partial
+// octet holding its bits in its low bits. The caller checked that they fit.
+std::vector<uint8_t> ReadOctetBits(const uint8_t* bytes, size_t length, int64_t pos, int64_t nbits) {
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>((nbits + 7) / 8));
+    while (nbits > 0) {
+        int32_t take = nbits >= 8 ? 8 : static_cast<int32_t>(nbits);
+        uint64_t v = 0;
+        CZynFrameSegment::ReadBits(bytes, length, pos, take, v);
+        out.push_back(static_cast<uint8_t>(v));
+        pos += take;
+        nbits -= take;
+    }
+    return out;
+}
+
+std::string HexOf(const std::vector<uint8_t>& octets, const char* separator) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < octets.size(); ++i) {
+        if (i && separator) out += separator;
+        out += digits[octets[i] >> 4];
+        out += digits[octets[i] & 0x0F];
+    }
+    return out;
+}
+
+ZynRetVal NumberValue(uint64_t v, int64_t width) {
+    if (width <= 8) return ZynRetVal::FromUInt8(static_cast<uint8_t>(v));
+    if (width <= 16) return ZynRetVal::FromUInt16(static_cast<uint16_t>(v));
+    if (width <= 32) return ZynRetVal::FromUInt32(static_cast<uint32_t>(v));
+    return ZynRetVal::FromUInt64(v);
+}
+
+std::string NumberText(uint64_t v, const MsgField& f) {
+    if (f.Type & ZYN_FT_HEX_FLAG) return zyFormat("0x%" PRIX64, v);
+    switch (f.DisplayCode) {
+        case ZYN_DC_RXLEV:
+            return zyFormat("%" PRIu64 " (%" PRId64 " dBm)", v, static_cast<int64_t>(v) - 110);
+        case 16: return zyFormat("0x%" PRIX64, v);
+        case 8: return zyFormat("0%" PRIo64, v);
+        case 2: {
+            std::string bits;
+            do {
+                bits.insert(bits.begin(), static_cast<char>('0' + (v & 1)));
+                v >>= 1;
+            } while (v);
+            return "0b" + bits;
+        }
+        default: return zyFormat("%" PRIu64, v);
+    }
+}
+
+std::string OctetText(const std::vector<uint8_t>& octets, const MsgField& f) {
+    if (f.Code != 0) {
+        CZynFormatGroupManager* mgr = GetFormatGroupManager();
+        if (mgr->fgGetFormatGroupEntry(f.Code)) {
+            std::vector<uint64_t> values(octets.begin(), octets.end());
+            std::string out;
+            mgr->fgFormatOctets(out, f.Code, values.data(), static_cast<int32_t>(values.size()));
+            return out;
+        }
+    }
+    if ((f.Type & 0x4000) == 0) return "0x" + HexOf(octets, nullptr);  // a number wider than 64 bits
+    if ((f.Type & 0xFF) == (ZYN_FT_OCTET_LIST & 0xFF)) return HexOf(octets, " ");
+    return HexOf(octets, nullptr);
+}
+
+}  // namespace
+
+uint64_t ZynFrameTruncationCount() { return t_Truncations; }
+
+// ---------------------------------------------------------------------------
+// CZynFrameSegment
+
+bool CZynFrameSegment::ReadBits(const uint8_t* bytes, size_t length, int64_t pos, int32_t width, uint64_t& out) {
+    out = 0;
+    if (width < 0 || width > 64 || pos < 0) return false;
+    const int64_t total = TotalBits(bytes, length);
+    if (pos > total || width > total - pos) return false;
+    uint64_t v = 0;
+    int32_t left = width;
+    while (left > 0) {
+        const size_t byte = static_cast<size_t>(pos >> 3);
+        const int32_t avail = 8 - static_cast<int32_t>(pos & 7);
+        const int32_t take = std::min(avail, left);
+        const uint32_t chunk = (static_cast<uint32_t>(bytes[byte]) >> (avail - take)) & ((1u << take) - 1u);
+        v = (v << take) | chunk;
+        pos += take;
+        left -= take;
+    }
+    out = v;
+    return true;
+}
+
+void CZynFrameSegment::Clear() {
+    m_Values.clear();
+    m_Octets.clear();
+    m_BitPos.clear();
+    m_Shown.clear();
+    m_Truncated = false;
+}
+
+void CZynFrameSegment::Destroy() { Clear(); }
+
+int32_t CZynFrameSegment::Keep(const ZynRetVal& value, int32_t bitPos, std::vector<uint8_t> octets) {
+    m_Values.push_back(value);
+    m_Octets.push_back(std::move(octets));
+    m_BitPos.push_back(bitPos);
+    return static_cast<int32_t>(m_Values.size()) - 1;
+}
+
+void CZynFrameSegment::Show(int32_t valueIndex, const char* label, const std::string& valueText, bool withValue) {
+    if (!label || !*label) return;
+    ShownItem item;
+    item.m_ValueIndex = valueIndex;
+    while (*label == '\n') {
+        ++item.m_LineBreaks;
+        ++label;
+    }
+    if (!withValue) item.m_Text = label;
+    else if (*label) item.m_Text = std::string(label) + ": " + valueText;
+    else item.m_Text = valueText;
+    m_Shown.push_back(std::move(item));
+}
+
+std::string CZynFrameSegment::Build(const std::string& indent, const std::string& lineEnd, int32_t first,
+                                    int32_t last) const {
+    std::string out;
+    bool lineStart = true;  // nothing of this text on the current line yet
+    for (const ShownItem& item : m_Shown) {
+        if (item.m_ValueIndex < first || item.m_ValueIndex > last) continue;
+        for (int32_t b = 0; b < item.m_LineBreaks; ++b) out += lineEnd;
+        if (item.m_LineBreaks > 0) {
+            out += indent;
+            lineStart = true;
+        }
+        if (item.m_Text.empty()) continue;
+        if (!lineStart) out += ", ";
+        out += item.m_Text;
+        lineStart = false;
+    }
+    return out;
+}
+
+std::string CZynFrameSegment::createCString() const { return Build(std::string(), ConstCRLFStr, 0, INT32_MAX); }
+
+std::string CZynFrameSegment::createCString(int32_t first, int32_t last) const {
+    return Build(std::string(), ConstCRLFStr, first, last);
+}
+
+std::string CZynFrameSegment::createCString(const CZynExpandedMessage& exp) const {
+    return Build(exp.m_Indent, exp.LineEnd(), 0, INT32_MAX);
+}
+
+std::string CZynFrameSegment::createCString(const CZynExpandedMessage& exp, int32_t first, int32_t last) const {
+    return Build(exp.m_Indent, exp.LineEnd(), first, last);
+}
+
+const ZynRetVal& CZynFrameSegment::GetValue(int32_t i) const {
+    static const ZynRetVal none;
+    if (i < 0 || i >= GetNumValues()) return none;
+    return m_Values[static_cast<size_t>(i)];
+}
+
+const std::vector<uint8_t>& CZynFrameSegment::GetOctets(int32_t i) const {
+    static const std::vector<uint8_t> none;
+    if (i < 0 || i >= GetNumValues()) return none;
+    return m_Octets[static_cast<size_t>(i)];
+}
+
+int32_t CZynFrameSegment::GetBitPos(int32_t i) const {
+    if (i < 0 || i >= GetNumValues()) return -1;
+    return m_BitPos[static_cast<size_t>(i)];
+}
+
+int32_t CZynFrameSegment::unpack(const CZynGenericHsMessage& msg, const MsgField* fields, int32_t count,
+                                 int32_t bitPos, IZynDataState* ds, int32_t attrIndex) {
+    return unpack(msg.GetBuf(), msg.GetMsgLen(), fields, count, bitPos, ds, attrIndex);
+}
+
+int32_t CZynFrameSegment::unpack(const uint8_t* bytes, size_t length, const MsgField* fields, int32_t count,
+                                 int32_t bitPos, IZynDataState* ds, int32_t attrIndex) {
+    Clear();
+    const int64_t total = TotalBits(bytes, length);
+    if (!fields || count <= 0) return bitPos;
+    if (bitPos < 0 || bitPos > total) {
+        m_Truncated = true;
+        ++t_Truncations;
+        return static_cast<int32_t>(total);
+    }
+    const bool write = ds && !ds->IsReadOnly();
+    const ZynAttrIndex index = attrIndex < 0 ? 0 : attrIndex;
+    int64_t pos = bitPos;
+    for (int32_t r = 0; r < count; ++r) {
+        const MsgField& f = fields[r];
+        const bool octetType = (f.Type & 0x4000) != 0;
+        int64_t width = f.BitWidth > 0 ? f.BitWidth : 0;
+        if (octetType && f.Flags == ZYN_FF_COUNTED) {
+            int64_t n = 0;
+            if (r > 0) {
+                const ZynRetVal& prev = m_Values.back();
+                if (prev.IsHeld() && prev.IsInteger()) n = prev.AsInt64();
+            }
+            // An octet count larger than what remains cannot fit; keep the
+            // product from overflowing before the check below.
+            width = n <= 0 ? 0 : (n > total / 8 + 1 ? total + 8 : n * 8);
+        }
+        if (width > total - pos) {
+            m_Truncated = true;
+            ++t_Truncations;
+            return static_cast<int32_t>(total);
+        }
+        ZynRetVal value;
+        std::vector<uint8_t> octets;
+        std::string shown;
+        if (octetType || width > 64) {
+            octets = ReadOctetBits(bytes, length, pos, width);
+            value = ZynRetVal::FromString(HexOf(octets, nullptr));
+            if (f.Label && *f.Label && f.Type != ZYN_FT_SKIP) shown = OctetText(octets, f);
+        } else {
+            uint64_t v = 0;
+            ReadBits(bytes, length, pos, static_cast<int32_t>(width), v);
+            value = NumberValue(v, width);
+            if (f.Label && *f.Label && f.Type != ZYN_FT_SKIP) {
+                bool done = false;
+                if (f.Code != 0) {
+                    done = GetFormatGroupManager()->fgFormatValue(shown, f.Code, static_cast<int64_t>(v)) == 0;
+                }
+                if (!done) shown = NumberText(v, f);
+            }
+        }
+        const int32_t idx = Keep(value, static_cast<int32_t>(pos), std::move(octets));
+        pos += width;
+        if (f.AttributeId != 0 && write) ds->SetValue(f.AttributeId, value, index, ZYN_TIME_CURRENT);
+        Show(idx, f.Label, shown, f.Type != ZYN_FT_SKIP);
+    }
+    return static_cast<int32_t>(pos);
+}
+
+// ---------------------------------------------------------------------------
+// CZynFrameBinaryMsg
+
+struct CZynFrameBinaryMsg::Walk {
+    const CZynGenericHsMessage& msg;
+    const CZynFrameSegmentStruct* segs;
+    size_t count;
+    int64_t pos;
+    int64_t total;
+    const MsgField* open = nullptr;  // field table of the element that is open
+    bool stop = false;
+};
+
+namespace {
+
+bool IsRepeatRow(const CZynFrameSegmentStruct& row) {
+    return !row.Fields && !row.DecodeFn && (row.ConditionFn || row.RepeatCountFn);
+}
+
+// Index after row i, its body included when it is a repeat row.
+size_t RowExtent(const CZynFrameSegmentStruct* segs, size_t count, size_t i) {
+    size_t j = i;
+    while (j < count && IsRepeatRow(segs[j])) ++j;
+    return std::min(j + 1, count);
+}
+
+}  // namespace
+
+CZynFrameBinaryMsg::CZynFrameBinaryMsg(IZynDataState* ds, CZynExpandedMessage& exp, CZynDecodeDevice* device,
+                                       IZydCellRefs_Search* cells)
+    : m_pDataState(ds), m_Exp(exp), m_pDevice(device), m_pCells(cells) {}
+
+void CZynFrameBinaryMsg::AppendText(const std::string& text) {
+    if (text.empty()) return;
+    std::string& detail = m_Exp.m_Detail;
+    const std::string lineEnd = m_Exp.LineEnd();
+    if (detail.empty()) {
+        size_t from = 0;
+        while (!lineEnd.empty() && text.compare(from, lineEnd.size(), lineEnd) == 0) from += lineEnd.size();
+        detail.append(text, from, std::string::npos);
+        return;
+    }
+    const bool startsLine = !lineEnd.empty() && text.compare(0, lineEnd.size(), lineEnd) == 0;
+    if (!startsLine && detail.back() != '\n') detail += ", ";
+    detail += text;
+}
+
+bool CZynFrameBinaryMsg::ReadRow(Walk& w, const CZynFrameSegmentStruct& row, bool& ok) {
+    const int32_t given = static_cast<int32_t>(w.pos);
+    if (row.DecodeFn) {
+        const int32_t r = row.DecodeFn(given, row, w.msg, m_pDataState, m_Exp, m_pDevice, m_pCells);
+        if (r > w.total) {
+            w.pos = w.total;
+            ok = false;
+            w.stop = true;
+            return true;
+        }
+        if (r > given) {
+            w.pos = r;
+            return true;
+        }
+        if (!row.Fields || row.FieldCount <= 0) return false;
+    }
+    const int32_t after = m_Segment.unpack(w.msg, row.Fields, row.FieldCount, given, m_pDataState, -1);
+    // A decode function that read nothing leaves its row to be read over without text.
+    if (m_Exp.m_WantDetail && !row.DecodeFn) AppendText(m_Segment.createCString(m_Exp));
+    if (m_Segment.IsTruncated()) {
+        ok = false;
+        w.stop = true;
+    }
+    w.pos = after;
+    return true;
+}
+
+size_t CZynFrameBinaryMsg::RunRow(Walk& w, size_t i, bool& ok) {
+    const CZynFrameSegmentStruct& row = w.segs[i];
+    const size_t end = RowExtent(w.segs, w.count, i);
+    if (w.stop) return end;
+    if (row.AltFields && w.open != row.AltFields) return end;
+    if (IsRepeatRow(row)) {
+        if (i + 1 >= w.count) return end;
+        const int32_t n = row.RepeatCountFn
+                              ? row.RepeatCountFn(static_cast<int32_t>(w.pos), &m_Segment, w.msg)
+                              : 0;
+        int64_t passes = 0;
+        while (!w.stop) {
+            if (row.ConditionFn) {
+                if (n > 0 && passes >= n) break;
+                if (!row.ConditionFn(static_cast<int32_t>(w.pos), &m_Segment, w.msg)) break;
+            } else if (passes >= n) {
+                break;
+            }
+            const int64_t before = w.pos;
+            RunRow(w, i + 1, ok);
+            ++passes;
+            if (w.pos <= before) break;
+        }
+        return end;
+    }
+    if (!row.Fields && !row.DecodeFn) return end;
+    if (row.ConditionFn && !row.ConditionFn(static_cast<int32_t>(w.pos), &m_Segment, w.msg)) return end;
+    if (row.IeiFields) {
+        uint64_t id = 0;
+        const uint8_t* bytes = w.msg.GetBuf();
+        if (!CZynFrameSegment::ReadBits(bytes, w.msg.GetMsgLen(), w.pos, row.IeiFields[0].BitWidth, id)) return end;
+        if (row.IeiValue < 0 || id != static_cast<uint64_t>(row.IeiValue)) return end;
+        if (!row.AltFields) w.open = row.Fields;
+    }
+    ReadRow(w, row, ok);
+    return end;
+}
+
+bool CZynFrameBinaryMsg::Process(const CZynGenericHsMessage& msg, const CZynFrameSegmentStruct* segments,
+                                 int32_t count, int32_t& bitPos, const MsgField*) {
+    if (!segments || count <= 0) return true;
+    if (bitPos < 0) return false;
+    const uint64_t truncationsBefore = ZynFrameTruncationCount();
+    Walk w{msg, segments, static_cast<size_t>(count), bitPos, TotalBits(msg.GetBuf(), msg.GetMsgLen())};
+    bool ok = true;
+    for (size_t i = 0; i < w.count && !w.stop;) i = RunRow(w, i, ok);
+    bitPos = static_cast<int32_t>(w.pos);
+    if (ZynFrameTruncationCount() != truncationsBefore) ok = false;
+    return ok;
+}
