@@ -14,19 +14,24 @@ trap 'rm -f "$FILE"' EXIT INT TERM
 BYTES=$(stat -c %s "$FILE")
 cat "$FILE" > /dev/null  # into the page cache: the runs measure the program, not the disk
 
+# Wall-clock and CPU (user + system) throughput: on a busy machine the CPU
+# figure is the steadier one.
 run() {
     name=$1
     shift
-    start=$(date +%s.%N)
-    /usr/bin/time -f "%M" -o /tmp/zkcelltest_bench_mem_$$ "$@" > /dev/null
-    end=$(date +%s.%N)
-    mem=$(cat /tmp/zkcelltest_bench_mem_$$)
-    rm -f /tmp/zkcelltest_bench_mem_$$
-    awk -v n="$name" -v b="$BYTES" -v s="$start" -v e="$end" -v m="$mem" \
-        'BEGIN { t = e - s; printf "%-8s %8.2f s  %8.1f MB/s  peak %d MB\n", n, t, b / 1048576 / t, m / 1024 }'
+    /usr/bin/time -f "%e %U %S %M" -o /tmp/zkcelltest_bench_time_$$ "$@" > /dev/null
+    read -r wall user sys mem < /tmp/zkcelltest_bench_time_$$
+    rm -f /tmp/zkcelltest_bench_time_$$
+    awk -v n="$name" -v b="$BYTES" -v k="$MSGS" -v w="$wall" -v u="$user" -v s="$sys" -v m="$mem" 'BEGIN {
+        mb = b / 1048576; c = u + s
+        printf "%-7s wall %6.2f s %7.1f MB/s %6.2f M msg/s   cpu %6.2f s %7.1f MB/s   peak %d MB\n",
+               n, w, mb / w, k / w / 1e6, c, mb / c, m / 1024
+    }'
 }
 
 echo "file: $FILE ($((BYTES / 1048576)) MB)"
-"$BIN/veyra" info "$FILE"
+"$BIN/veyra" info "$FILE" | tee /tmp/zkcelltest_bench_info_$$
+MSGS=$(awk '/^messages:/ { print $2 }' /tmp/zkcelltest_bench_info_$$)
+rm -f /tmp/zkcelltest_bench_info_$$
 run info "$BIN/veyra" info "$FILE"
 run decode "$BIN/veyra" decode --quiet "$FILE"

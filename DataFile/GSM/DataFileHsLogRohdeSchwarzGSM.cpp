@@ -967,7 +967,7 @@ void CDataFileHsLogRohdeSchwarzGSM::RunSecondPass(std::vector<Device>& devices, 
                         ch.SetDeviceTypeCode(type);
                         ch.SetDeviceIdxInFile(first + static_cast<int32_t>(j));
                         ch.SetDeviceTypeName(N + labels[j]);
-                        // Adding may move the descriptions: the device's own stays found by position.
+                        // Adding may move the descriptions; the device's own is found again by its position.
                         m_FileInfo.AddStreamInfo(ch);
                     }
                 }

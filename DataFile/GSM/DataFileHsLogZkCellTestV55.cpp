@@ -105,17 +105,16 @@ bool CDataFileHsLogZkCellTestV55::IsDataRecord(const std::string& line) {
     const size_t n = std::min<size_t>(line.size(), 4);
     const void* comma = std::memchr(line.data(), ',', n);
     if (!comma) return false;
-    int16_t kind;
-    return LookupRecordKind(std::string_view(line.data(), static_cast<const char*>(comma) - line.data()), kind);
+    return LookupRecordKind(std::string_view(line.data(), static_cast<const char*>(comma) - line.data()), m_LastKind);
 }
 
-int64_t CDataFileHsLogZkCellTestV55::StreamKeyOf(std::string_view code, const ZkLineFields& fields) {
-    if (code == "PN") {
+int64_t CDataFileHsLogZkCellTestV55::StreamKeyOf(int16_t kind, const ZkLineFields& fields) {
+    if (kind == 320) {
         const std::string_view tech = fields.Get(27);
         if (!Contains(tech, 'U') && Contains(tech, 'L')) return ZkAtoi(fields.Get(14));
         return ZkAtoi(fields.Get(22));
     }
-    if (code == "RG" || code == "RX") return static_cast<int64_t>(ZkAtoi(fields.Get(14))) + 100;
+    if (kind == 323) return static_cast<int64_t>(ZkAtoi(fields.Get(14))) + 100;
     return ZkAtoi(fields.Get(5));
 }
 
@@ -147,7 +146,7 @@ ZysRetc CDataFileHsLogZkCellTestV55::ReadFileInfo(const char* path) {
         if (!ZkRecordCode(line, code) || !LookupRecordKind(code, kind)) continue;
         ++records;
         f.Split(line, ZkLineFields::kMaxFields);
-        const int64_t key = StreamKeyOf(code, f);
+        const int64_t key = StreamKeyOf(kind, f);
         switch (kind) {
             case kKindDescribed: {
                 if (code != "AL") break;
@@ -236,11 +235,11 @@ ZysRetc CDataFileHsLogZkCellTestV55::ReadFileInfo(const char* path) {
 ZysRetc CDataFileHsLogZkCellTestV55::ReadNextMessage(CZynGenericHsMessage& msg, int32_t msgNumber) {
     const ZysRetc r = CDataFileHsLogZkCellTestV51::ReadNextMessage(msg, msgNumber);
     if (r != ZYS_OK) return r;
-    // The code is before a comma within the first four characters (IsDataRecord said so).
-    const std::string_view code(m_Line.data(), m_Line.find(','));
-    // Scanner records carry their key beyond the fields the V5.1 reader split.
-    if (code == "PN" || code == "RG" || code == "RX") m_Fields.Split(m_Line, ZkLineFields::kMaxFields);
-    const int64_t key = StreamKeyOf(code, m_Fields);
+    // The line's kind is the one IsDataRecord found for it just now. Scanner
+    // records carry their key beyond the fields the V5.1 reader split.
+    const int16_t kind = m_LastKind;
+    if (kind == 320 || kind == 323) m_Fields.Split(m_Line, ZkLineFields::kMaxFields);
+    const int64_t key = StreamKeyOf(kind, m_Fields);
     // The message code keeps the key's low 16 bits.
     msg.m_MsgCode = static_cast<int16_t>(static_cast<uint16_t>(key & 0xFFFF));
     int16_t id = -1;

@@ -45,11 +45,11 @@ public:
 
     // The stream kind of a record code; false when the code is not in the table.
     static bool LookupRecordKind(std::string_view code, int16_t& kind);
-    // The stream key of a record line: "PN" the channel of field 22 (UMTS and
-    // CDMA PN scanners) or of field 14 (LTE scanner: field 27 holds "L" and no
-    // "U"); "RG" and "RX" the channel of field 14 + 100; every other code the
-    // phone ID of field 5.
-    static int64_t StreamKeyOf(std::string_view code, const zkcelltest::ZkLineFields& fields);
+    // The stream key of a record line from its stream kind: "PN" (kind 320)
+    // the channel of field 22 (UMTS and CDMA PN scanners) or of field 14 (LTE
+    // scanner: field 27 holds "L" and no "U"); "RG" and "RX" (kind 323) the
+    // channel of field 14 + 100; every other code the phone ID of field 5.
+    static int64_t StreamKeyOf(int16_t kind, const zkcelltest::ZkLineFields& fields);
 
     // Found by the probe: device type of each stream key.
     const std::map<int32_t, int16_t>& GetStreamTypeByKey() const { return m_StreamTypeByKey; }
@@ -57,6 +57,8 @@ public:
 private:
     std::map<int32_t, int16_t> m_StreamTypeByKey;
     bool m_ScannerMarkerSeen = false;
+    // Stream kind of the line IsDataRecord last accepted.
+    int16_t m_LastKind = 0;
     // Stream id of each key that fits the message code (key + 32768), -1 for none.
     std::vector<int16_t> m_StreamIdByKey;
 };

@@ -104,7 +104,7 @@ TEST(AbisNames, StandardNames) {
     EXPECT_STREQ(GetAbisMessageName(0x0C, 0x13), "Channel Required");
     EXPECT_EQ(GetAbisMessageName(0x08, 0x13), nullptr);
     EXPECT_STREQ(GetAbisElementName(0x19), "Uplink Measurements");
-    EXPECT_STREQ(GetAbisCauseText(0x01), "radio link failure");
+    EXPECT_STREQ(GetAbisCauseText(0x01), "Radio link failure");
     EXPECT_STREQ(GetBssmapMessageName(0x57), "Complete Layer 3 Information");
     EXPECT_STREQ(GetBssmapMessageName(0x11), "Handover Required");
     EXPECT_STREQ(GetBssmapMessageName(0x20), "Clear Command");

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -623,6 +625,62 @@ TEST(RsIndex, IndexEntriesAreSmallAndAddressFilesOver4GiB) {
     EXPECT_FALSE(Reader::IndexKeyLess(Reader::IndexKey(2, 100), Reader::IndexKey(2, 100)));
 }
 
+TEST(RsIndex, FilesOver4GiBAreIndexedAndReadBeyondTheBoundary) {
+    // A sparse file: the opening header, 65 records of the largest length
+    // (head and trailer written, the rest a hole), then a timed record
+    // beyond 4 GiB.
+    const std::string path = ::testing::TempDir() + "rs_over_4gib_" + std::to_string(::getpid()) + ".cmd";
+    const Bytes head = FB({{"TSMU", 1200}}).Body();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    uint64_t pos = 0;
+    auto put = [&](const Bytes& b, uint64_t at) {
+        return ::fseeko(f, static_cast<off_t>(at), SEEK_SET) == 0 && std::fwrite(b.data(), 1, b.size(), f) == b.size();
+    };
+    bool ok = put(head, 0);
+    pos = head.size();
+    const uint32_t big = Reader::kMaxRecordLength;
+    for (int i = 0; i < 65 && ok; ++i) {
+        Bytes h{0xFE, 0xAF, 1, 0, 0, 0, 0, 0, 0x67, 0x12, 0, 0};  // kind 4711, no field
+        RB::PutU32(h, 4, big);
+        Bytes trailer(4);
+        RB::PutU32(trailer, 0, big);
+        ok = put(h, pos) && put(trailer, pos + big - 4);
+        pos += big;
+    }
+    const uint64_t beyond = pos;
+    ok = ok && put(RB::Build(102, 1, {{1, RB::Time(777)}, {2, Fb().U32(8).U32(0)}}), beyond);
+    std::fclose(f);
+    struct Remove {
+        std::string p;
+        ~Remove() { std::remove(p.c_str()); }
+    } remove{path};
+    if (!ok) GTEST_SKIP() << "cannot write a sparse file over 4 GiB here";
+    ASSERT_GT(beyond, uint64_t{1} << 32);
+
+    CZynRefPtr<Reader> r(new Reader);
+    ASSERT_EQ(r->DataFileInit(path.c_str(), ""), ZYS_OK);
+    ASSERT_EQ(r->BuildRecordIndex(), ZYS_OK);
+    ASSERT_EQ(r->GetRecordIndex().size(), 67u);
+    EXPECT_EQ(r->GetRecordIndex().back().Offset(), beyond);
+    EXPECT_EQ(r->GetRecordIndex().back().m_Time, 777u);
+    CZynGenericHsMessage msg;
+    ASSERT_EQ(r->ReadMessage(msg, static_cast<int64_t>(beyond), 0, CZynMilliSecAbsTime(), 0, 0, 0, false), ZYS_OK);
+    EXPECT_EQ(msg.m_RelTimeMs, 777);
+    EXPECT_EQ(msg.m_StreamKey, 0);
+}
+
+TEST(RsIndex, DeviceNumberOutsideTheTableGoesToEveryStream) {
+    FB b({{"TSMU", 1200}, {"ESPI", 1200}});
+    const uint64_t stray = b.Timed(102, 9, 10);
+    Loaded l = Load(b.Finish());
+    ASSERT_EQ(l.m_Code, ZYS_OK);
+    for (int32_t id : {0, 1}) {
+        const std::vector<int64_t> p = Positions(l, id);
+        EXPECT_NE(std::find(p.begin(), p.end(), static_cast<int64_t>(stray)), p.end()) << id;
+    }
+}
+
 // ---- one message: time and position ----
 
 TEST(RsReadNextMessage, TimeAndPositionRules) {
@@ -764,36 +822,33 @@ TEST(RsSubstreams, NothingWithoutTheSettings) {
 // ---- bad input ----
 
 // Loads bytes and expects a clear result: every message handed on lies in
-// the file and the load ends.
-void LoadsCleanly(const Bytes& bytes) {
+// the file, re-reading it stays inside the file, and the result is one that
+// says what happened. Gives the result.
+ZysRetc LoadsCleanly(const Bytes& bytes) {
     TempFile f(Str(bytes), "cmd");
     CZynRefPtr<Reader> r(new Reader);
     const ZysRetc code = r->Init(f.Path().c_str(), "");
+    EXPECT_TRUE(code == ZYS_OK || code == ZYS_END_OR_LENGTH || code == ZYS_NOT_THIS_FORMAT || code == ZYS_NO_STREAM)
+        << code;
+    CZynGenericHsMessage msg;
     for (size_t i = 0; i < r->GetNumDataStreams(); ++i) {
         const CZynDataStreamPhysical* s = r->GetDataStreamAt(i);
         for (size_t j = 0; j < s->GetNumMessages(); ++j) {
             const CZynMessageIndexEntry* e = s->GetIndexEntry(j);
-            ASSERT_GE(e->m_FilePos, 0);
-            ASSERT_LT(static_cast<size_t>(e->m_FilePos), bytes.size());
+            EXPECT_GE(e->m_FilePos, 0);
+            EXPECT_LT(static_cast<size_t>(e->m_FilePos), bytes.size());
+            if (j < 8) {
+                r->ReadMessage(msg, e->m_FilePos, 0, CZynMilliSecAbsTime(), 0, 0, 0, false);
+                EXPECT_LE(static_cast<size_t>(e->m_FilePos) + msg.GetMsgLen(), bytes.size());
+            }
         }
     }
-    if (code == ZYS_OK) {
-        // A clean result must come with a file that ends on a record.
-        SUCCEED();
-    }
-    // Re-reading every stored message stays inside the file too.
-    CZynGenericHsMessage msg;
-    for (size_t i = 0; i < r->GetNumDataStreams(); ++i) {
-        const CZynDataStreamPhysical* s = r->GetDataStreamAt(i);
-        for (size_t j = 0; j < s->GetNumMessages() && j < 8; ++j) {
-            const CZynMessageIndexEntry* e = s->GetIndexEntry(j);
-            r->ReadMessage(msg, e->m_FilePos, 0, CZynMilliSecAbsTime(), 0, 0, 0, false);
-            ASSERT_LE(msg.GetMsgLen(), bytes.size());
-        }
-    }
+    return code;
 }
 
-Bytes RichFile() {
+// A file with a device of every kind the second pass reads, and the
+// offsets at which a record ends.
+Bytes RichFile(std::vector<size_t>* ends = nullptr) {
     FB b({{"Unknown", 1100}, {"DQA", 2204}, {"PN", 8003}, {"Phone", 1800}, {"VQA", 2215}, {"Sweep", 8007},
           {"Spec", 8015}});
     b.AddRaw(GsmMob(1, 1, 33, "PHONE", 5));
@@ -808,7 +863,13 @@ Bytes RichFile() {
     b.UmtsContainer(1, 10, {{1100, 0, {{1, RB::Time(11)}}}, {1000, 0, {{1, RB::Time(12)}}}});
     b.AddRaw(PnResult(3, 13, 1));
     b.AddRaw(PnResult(3, 14, -1));
-    return b.Finish();
+    const Bytes file = b.Finish();
+    if (ends) {
+        for (size_t i = 1; i < b.Offsets().size(); ++i) ends->push_back(b.Offsets()[i]);
+        ends->push_back(b.Body().size());
+        ends->push_back(file.size());
+    }
+    return file;
 }
 
 TEST(RsRobustness, RichFileLoadsWithoutFault) {
@@ -818,12 +879,17 @@ TEST(RsRobustness, RichFileLoadsWithoutFault) {
     EXPECT_GE(l->GetNumDataStreams(), 5u);
 }
 
-TEST(RsRobustness, EveryTruncation) {
-    const Bytes file = RichFile();
+TEST(RsRobustness, EveryTruncationLoadsWhatComesBeforeAndSaysItIsPartial) {
+    std::vector<size_t> ends;
+    const Bytes file = RichFile(&ends);
     for (size_t n = 0; n < file.size(); n += (n < 1200 ? 1 : 7)) {
         SCOPED_TRACE(n);
-        LoadsCleanly(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n)));
-        if (HasFatalFailure()) return;
+        const ZysRetc code = LoadsCleanly(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n)));
+        // Only a file that ends where a record ends loads without complaint.
+        if (std::find(ends.begin(), ends.end(), n) == ends.end()) {
+            EXPECT_NE(code, ZYS_OK);
+        }
+        if (HasFailure()) return;
     }
 }
 
@@ -843,7 +909,7 @@ TEST(RsRobustness, CorruptedBytesAndWords) {
         }
         SCOPED_TRACE(round);
         LoadsCleanly(b);
-        if (HasFatalFailure()) return;
+        if (HasFailure()) return;
     }
 }
 
@@ -861,7 +927,7 @@ TEST(RsRobustness, RandomFilesBehindAValidHeader) {
         }
         SCOPED_TRACE(round);
         LoadsCleanly(b);
-        if (HasFatalFailure()) return;
+        if (HasFailure()) return;
     }
 }
 

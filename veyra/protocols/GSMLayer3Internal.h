@@ -160,4 +160,10 @@ void ExpandOptionalElements(Walk& w);
 // Radio measurement results (10.5.2.20, 16 octets at the position).
 void ExpandMeasurementResults(Walk& w);
 
+// Cause texts of the standards' tables, null for a value the table lacks
+// (the format groups are built from them).
+const char* FindRRCauseText(int cause);
+const char* FindMMCauseText(int cause);
+const char* FindCCCauseText(int cause);
+
 }  // namespace veyra::gsm

@@ -635,6 +635,10 @@ const char* PageModeText(int mode) {
 
 using namespace veyra::gsm;
 
+const char* veyra::gsm::FindRRCauseText(int cause) { return FindCause(kRRCauses, cause); }
+const char* veyra::gsm::FindMMCauseText(int cause) { return FindCause(kMMCauses, cause); }
+const char* veyra::gsm::FindCCCauseText(int cause) { return FindCause(kCCCauses, cause); }
+
 const char* CZynGSMLayer3Msg::GetMessageName(int pd, int messageType, bool shortPD) {
     const MsgNameRow* r = FindMsgRow(pd, messageType, shortPD);
     return r ? r->m_Name : "Unknown Message Type";
