@@ -2,6 +2,7 @@
 # Times `veyra info` and `veyra decode` (text to /dev/null) on a large DXC V5.5
 # log written by gen_zkcelltest. Run from a Release build with -DZYN_BUILD_BENCH=ON:
 #   bench/run_zkcelltest.sh BUILD_DIR [SIZE_MB] [FILE]
+# RUNS=n repeats each timing n times (the figures of a busy machine vary).
 # The log is removed afterwards.
 set -eu
 BUILD=${1:?usage: run_zkcelltest.sh BUILD_DIR [SIZE_MB] [FILE]}
@@ -33,5 +34,7 @@ echo "file: $FILE ($((BYTES / 1048576)) MB)"
 "$BIN/veyra" info "$FILE" | tee /tmp/zkcelltest_bench_info_$$
 MSGS=$(awk '/^messages:/ { print $2 }' /tmp/zkcelltest_bench_info_$$)
 rm -f /tmp/zkcelltest_bench_info_$$
-run info "$BIN/veyra" info "$FILE"
-run decode "$BIN/veyra" decode --quiet "$FILE"
+for _ in $(seq "${RUNS:-1}"); do
+    run info "$BIN/veyra" info "$FILE"
+    run decode "$BIN/veyra" decode --quiet "$FILE"
+done

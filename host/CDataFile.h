@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,8 @@ public:
     CDataFile* GetDataFile() const { return m_DataFile; }
 
     size_t GetNumMessages() const { return m_Index.size(); }
-    const CZynMessageIndexEntry* GetIndexEntry(size_t n) const { return n < m_Index.size() ? &m_Index[n] : nullptr; }
+    // Entry n of the store (from 0, in the order the messages were added); empty when n is out of range.
+    std::optional<CZynMessageIndexEntry> GetIndexEntry(size_t n) const;
 
     // The stream's data state (null until the host gives it one); a reader may
     // write into it during the load.
@@ -167,8 +169,25 @@ private:
     CDataFile* m_DataFile = nullptr;
     CZynMilliSecAbsTime m_StartTime;
     bool m_Initialised = false;
+    // What the store keeps of a message: 32 bytes. Positions are rare (most
+    // records carry none), so they are kept apart, by entry number.
+    struct StoredEntry {
+        int64_t m_FilePos;
+        int64_t m_RelTimeMs;
+        int32_t m_MsgNumber;
+        uint32_t m_SubIndex;
+        int32_t m_MsgCode;
+        int16_t m_PosQuality;
+        int16_t m_Dir;
+    };
+    struct StoredPosition {
+        size_t m_Entry;
+        double m_X;
+        double m_Y;
+    };
     // A deque grows in small blocks: no doubling copies, and entries never move.
-    std::deque<CZynMessageIndexEntry> m_Index;
+    std::deque<StoredEntry> m_Index;
+    std::deque<StoredPosition> m_Positions;  // ascending by m_Entry
     IZynDataState* m_DataState = nullptr;
 };
 

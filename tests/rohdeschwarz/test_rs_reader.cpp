@@ -698,10 +698,10 @@ TEST(RsReadNextMessage, TimeAndPositionRules) {
     ASSERT_EQ(l.m_Code, ZYS_OK);
     CZynDataStreamPhysical* s = l->GetDataStream(0);
     ASSERT_TRUE(s);
-    auto entry = [&](uint64_t pos) -> const CZynMessageIndexEntry* {
+    auto entry = [&](uint64_t pos) -> std::optional<CZynMessageIndexEntry> {
         for (size_t i = 0; i < s->GetNumMessages(); ++i)
             if (s->GetIndexEntry(i)->m_FilePos == static_cast<int64_t>(pos)) return s->GetIndexEntry(i);
-        return nullptr;
+        return std::nullopt;
     };
     ASSERT_TRUE(entry(gps) && entry(noPos) && entry(last) && entry(nan) && entry(h2));
     EXPECT_EQ(s->GetNumMessages(), 7u);  // the time-only position record is not there
@@ -834,7 +834,7 @@ ZysRetc LoadsCleanly(const Bytes& bytes) {
     for (size_t i = 0; i < r->GetNumDataStreams(); ++i) {
         const CZynDataStreamPhysical* s = r->GetDataStreamAt(i);
         for (size_t j = 0; j < s->GetNumMessages(); ++j) {
-            const CZynMessageIndexEntry* e = s->GetIndexEntry(j);
+            const std::optional<CZynMessageIndexEntry> e = s->GetIndexEntry(j);
             EXPECT_GE(e->m_FilePos, 0);
             EXPECT_LT(static_cast<size_t>(e->m_FilePos), bytes.size());
             if (j < 8) {

@@ -150,19 +150,25 @@ TEST(ZkSamReader, LoadsTimedRecordLinesAndSkipsTheRest) {
         .Sam("MK", -1, 0, 40, {"7"})            // negative hour: time within the day 0
         .Sam("MK", 10, 0, 50, {"8"})
         .LineEnd("\r\n")
-        .Sam("MK", 10, 0, 51, {"9"});          // CR LF line end
+        .Sam("MK", 10, 0, 51, {"9"})           // CR LF line end
+        .LineEnd("\r")
+        .Sam("MK", 10, 0, 52, {"10"})          // CR line end
+        .LineEnd("\n")
+        .Sam("MK", 10, 0, 53, {"11"});
     TempFile f(b.Text(), "TXT");
     Capture cap;
     veyra::LoadResult r = zktest::Load(f.Path(), cap, true);
     ASSERT_EQ(r.m_Code, ZYS_OK) << r.m_Error;
     EXPECT_EQ(r.m_ReaderName, "ZKCellTest SAM");
-    ASSERT_EQ(cap.msgs.size(), 23u);
+    ASSERT_EQ(cap.msgs.size(), 25u);
     EXPECT_EQ(cap.msgs[0].timeMs, 0);
     EXPECT_EQ(cap.msgs[19].timeMs, 19000);
     EXPECT_EQ(cap.msgs[20].timeMs, 0);
     EXPECT_EQ(cap.msgs[21].timeMs, 50000);
     EXPECT_EQ(cap.msgs[22].timeMs, 51000);
     EXPECT_EQ(cap.msgs[22].raw, "MK,10,00,51,9");
+    EXPECT_EQ(cap.msgs[23].raw, "MK,10,00,52,10");
+    EXPECT_EQ(cap.msgs[24].timeMs, 53000);
     EXPECT_EQ(cap.msgs[22].x, ZYN_NO_POSITION);
 }
 

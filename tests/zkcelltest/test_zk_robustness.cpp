@@ -1,6 +1,7 @@
 // Truncated, corrupted and random ZK CellTest logs: every load ends with a
 // result, reads nothing outside its buffers (run under the sanitizers) and
-// never hangs; the SAM device decodes any bytes it is handed.
+// never hangs; the SAM device decodes any bytes it is handed; the readers'
+// number conversions agree with the C library's.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -51,7 +51,10 @@ const StreamSummary* FindStream(const LoadResult& r, int32_t id) {
 
 void ReportNoStream(const LoadResult& r, int32_t id, const std::string& file) {
     std::string known;
-    for (const StreamSummary& s : r.m_Streams) known += (known.empty() ? "" : " ") + std::to_string(s.m_Id);
+    for (const StreamSummary& s : r.m_Streams) {
+        if (!known.empty()) known += ' ';
+        known += std::to_string(s.m_Id);
+    }
     ReportError(zyFormat("no stream %" PRId32 " in the file (streams: %s)", id, known.empty() ? "none" : known.c_str()),
                 file);
 }

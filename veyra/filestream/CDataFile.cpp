@@ -90,10 +90,33 @@ ZysRetc CZynDataStreamPhysical::AddMessageData(int64_t position, const CZynGener
     e.m_MsgCode = msg.m_MsgCode;
     e.m_PosQuality = msg.m_PosQuality;
     e.m_Dir = static_cast<int16_t>(msg.GetMsgDir());
-    m_Index.push_back(e);
+    m_Index.push_back(StoredEntry{e.m_FilePos, e.m_RelTimeMs, e.m_MsgNumber, e.m_SubIndex, e.m_MsgCode, e.m_PosQuality,
+                                  e.m_Dir});
+    if (e.m_PosX != ZYN_NO_POSITION || e.m_PosY != ZYN_NO_POSITION)
+        m_Positions.push_back(StoredPosition{m_Index.size() - 1, e.m_PosX, e.m_PosY});
     IZynLoadContext* ctx = m_DataFile ? m_DataFile->GetLoadContext() : nullptr;
     if (!ctx) return ZYS_OK;
-    return ctx->OnMessageAdded(*this, m_Index.back(), msg);
+    return ctx->OnMessageAdded(*this, e, msg);
+}
+
+std::optional<CZynMessageIndexEntry> CZynDataStreamPhysical::GetIndexEntry(size_t n) const {
+    if (n >= m_Index.size()) return std::nullopt;
+    const StoredEntry& s = m_Index[n];
+    CZynMessageIndexEntry e;
+    e.m_FilePos = s.m_FilePos;
+    e.m_RelTimeMs = s.m_RelTimeMs;
+    e.m_MsgNumber = s.m_MsgNumber;
+    e.m_SubIndex = s.m_SubIndex;
+    e.m_MsgCode = s.m_MsgCode;
+    e.m_PosQuality = s.m_PosQuality;
+    e.m_Dir = s.m_Dir;
+    auto it = std::lower_bound(m_Positions.begin(), m_Positions.end(), n,
+                               [](const StoredPosition& p, size_t want) { return p.m_Entry < want; });
+    if (it != m_Positions.end() && it->m_Entry == n) {
+        e.m_PosX = it->m_X;
+        e.m_PosY = it->m_Y;
+    }
+    return e;
 }
 
 // ---- data file ----

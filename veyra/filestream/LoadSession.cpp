@@ -328,9 +328,9 @@ ZysRetc LoadSession::ReDecode(int32_t streamId, size_t n, IOutputSink& output) {
     if (!m_File) return ZYS_NO_STREAM;
     CZynDataStreamPhysical* stream = m_File->GetDataStream(streamId);
     if (!stream) return ZYS_NO_STREAM;
-    const CZynMessageIndexEntry* e = stream->GetIndexEntry(n);
+    const std::optional<CZynMessageIndexEntry> e = stream->GetIndexEntry(n);
     if (!e) return ZYS_NO_DATA;
-    const CZynMessageIndexEntry entry = *e;  // the store may not move under us, but keep a copy
+    const CZynMessageIndexEntry entry = *e;
     CZynGenericHsMessage msg;
     CZynMilliSecAbsTime abs = CZynMilliSecAbsTime::FromMs(stream->GetStreamStartTime().GetMs() + entry.m_RelTimeMs);
     ZysRetc r;
