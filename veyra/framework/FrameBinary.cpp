@@ -10,6 +10,8 @@
 #include "CZynGenericHsMessage.h"
 #include "IZynDataState.h"
 
+#include "framework/FrameRows.h"
+
 namespace {
 
 thread_local uint64_t t_Truncations = 0;
@@ -274,21 +276,6 @@ struct CZynFrameBinaryMsg::Walk {
     bool stop = false;
 };
 
-namespace {
-
-bool IsRepeatRow(const CZynFrameSegmentStruct& row) {
-    return !row.Fields && !row.DecodeFn && (row.ConditionFn || row.RepeatCountFn);
-}
-
-// Index after row i, its body included when it is a repeat row.
-size_t RowExtent(const CZynFrameSegmentStruct* segs, size_t count, size_t i) {
-    size_t j = i;
-    while (j < count && IsRepeatRow(segs[j])) ++j;
-    return std::min(j + 1, count);
-}
-
-}  // namespace
-
 CZynFrameBinaryMsg::CZynFrameBinaryMsg(IZynDataState* ds, CZynExpandedMessage& exp, CZynDecodeDevice* device,
                                        IZydCellRefs_Search* cells)
     : m_pDataState(ds), m_Exp(exp), m_pDevice(device), m_pCells(cells) {}
@@ -337,27 +324,12 @@ bool CZynFrameBinaryMsg::ReadRow(Walk& w, const CZynFrameSegmentStruct& row, boo
 
 size_t CZynFrameBinaryMsg::RunRow(Walk& w, size_t i, bool& ok) {
     const CZynFrameSegmentStruct& row = w.segs[i];
-    const size_t end = RowExtent(w.segs, w.count, i);
+    const size_t end = veyra::frame::RowExtent(w.segs, w.count, i);
     if (w.stop) return end;
     if (row.AltFields && w.open != row.AltFields) return end;
-    if (IsRepeatRow(row)) {
+    if (veyra::frame::IsRepeatRow(row)) {
         if (i + 1 >= w.count) return end;
-        const int32_t n = row.RepeatCountFn
-                              ? row.RepeatCountFn(static_cast<int32_t>(w.pos), &m_Segment, w.msg)
-                              : 0;
-        int64_t passes = 0;
-        while (!w.stop) {
-            if (row.ConditionFn) {
-                if (n > 0 && passes >= n) break;
-                if (!row.ConditionFn(static_cast<int32_t>(w.pos), &m_Segment, w.msg)) break;
-            } else if (passes >= n) {
-                break;
-            }
-            const int64_t before = w.pos;
-            RunRow(w, i + 1, ok);
-            ++passes;
-            if (w.pos <= before) break;
-        }
+        veyra::frame::RunRepeat(row, w, &m_Segment, [&] { RunRow(w, i + 1, ok); });
         return end;
     }
     if (!row.Fields && !row.DecodeFn) return end;

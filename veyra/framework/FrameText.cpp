@@ -13,6 +13,8 @@
 #include "CZynGenericHsMessage.h"
 #include "IZynDataState.h"
 
+#include "framework/FrameRows.h"
+
 namespace {
 
 int64_t TotalBits(size_t length) {
@@ -158,20 +160,6 @@ struct CZynFrameTextMsg::Walk {
     bool stop = false;
 };
 
-namespace {
-
-bool IsRepeatRow(const CZynFrameSegmentTextStruct& row) {
-    return !row.Fields && !row.DecodeFn && (row.ConditionFn || row.RepeatCountFn);
-}
-
-size_t RowExtent(const CZynFrameSegmentTextStruct* segs, size_t count, size_t i) {
-    size_t j = i;
-    while (j < count && IsRepeatRow(segs[j])) ++j;
-    return std::min(j + 1, count);
-}
-
-}  // namespace
-
 CZynFrameTextMsg::CZynFrameTextMsg(IZynDataState* ds, CZynExpandedMessage& exp, CZynDecodeDevice* device,
                                    IZydCellRefs_Search* cells, bool quiet)
     : m_pDataState(ds), m_Exp(exp), m_pDevice(device), m_pCells(cells), m_Quiet(quiet) {}
@@ -218,26 +206,11 @@ bool CZynFrameTextMsg::ReadRow(Walk& w, const CZynFrameSegmentTextStruct& row, b
 
 size_t CZynFrameTextMsg::RunRow(Walk& w, size_t i, bool& ok) {
     const CZynFrameSegmentTextStruct& row = w.segs[i];
-    const size_t end = RowExtent(w.segs, w.count, i);
+    const size_t end = veyra::frame::RowExtent(w.segs, w.count, i);
     if (w.stop) return end;
-    if (IsRepeatRow(row)) {
+    if (veyra::frame::IsRepeatRow(row)) {
         if (i + 1 >= w.count) return end;
-        const int32_t n = row.RepeatCountFn
-                              ? row.RepeatCountFn(static_cast<int32_t>(w.pos), &m_Segment, w.msg)
-                              : 0;
-        int64_t passes = 0;
-        while (!w.stop) {
-            if (row.ConditionFn) {
-                if (n > 0 && passes >= n) break;
-                if (!row.ConditionFn(static_cast<int32_t>(w.pos), &m_Segment, w.msg)) break;
-            } else if (passes >= n) {
-                break;
-            }
-            const int64_t before = w.pos;
-            RunRow(w, i + 1, ok);
-            ++passes;
-            if (w.pos <= before) break;
-        }
+        veyra::frame::RunRepeat(row, w, &m_Segment, [&] { RunRow(w, i + 1, ok); });
         return end;
     }
     if (!row.Fields && !row.DecodeFn) return end;

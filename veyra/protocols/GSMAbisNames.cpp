@@ -2,20 +2,12 @@
 #include <cstdint>
 
 #include "ZypGSMAbis.h"
+#include "protocols/NameTable.h"
 
 namespace {
 
-struct Name {
-    int m_Code;
-    const char* m_Text;
-};
-
-template <size_t N>
-const char* Find(const Name (&table)[N], int code) {
-    for (const Name& n : table)
-        if (n.m_Code == code) return n.m_Text;
-    return nullptr;
-}
+using veyra::proto::Find;
+using veyra::proto::Name;
 
 // 9.2: message types by group.
 const Name kRllMessages[] = {

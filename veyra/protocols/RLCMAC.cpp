@@ -11,22 +11,14 @@
 #include "IZynDataState.h"
 #include "ZypGSMRLCMAC.h"
 #include "protocols/ProtoCommon.h"
+#include "protocols/NameTable.h"
 
 using namespace veyra::proto;
 
 namespace {
 
-struct Name {
-    int m_Code;
-    const char* m_Text;
-};
-
-template <size_t N>
-const char* Find(const Name (&table)[N], int code) {
-    for (const Name& n : table)
-        if (n.m_Code == code) return n.m_Text;
-    return nullptr;
-}
+using veyra::proto::Find;
+using veyra::proto::Name;
 
 // 11.2.0.1: downlink control message types.
 const Name kDownlink[] = {
