@@ -17,13 +17,16 @@
 //     11, 14) at offset 2 while the header version is below 130, at offset 1
 //     from 130 on, and from 130 on the byte after the six date bytes holds
 //     tenths of a second;
-//   - the measurement counter of types 2 and 12 is GetRecordWord(2).
+//   - the measurement counter of types 2 and 12 is GetRecordWord(2);
+//   - the recording name of a header record: 23 bytes from offset 8 (types 0
+//     and 5), 31 bytes from offset 9 (type 10).
 // Every read is bounded by the record's length: a field outside the record
 // reads as 0 (words) or fails (dates).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace ZydEricssonMtr {
 
@@ -97,6 +100,12 @@ struct DateTime {
 // Reads six bytes (year, month, day, hour, minute, second) at offset, and the
 // tenths byte after them when withTenths; false when outside the record.
 bool ReadDateTime(const uint8_t* rec, size_t len, size_t offset, bool withTenths, DateTime& out);
+
+// The recording name of a header record (cut at a NUL, trailing blanks
+// removed); empty for other types.
+constexpr size_t kHeaderNameOffset = 8, kHeaderNameLength = 23;    // types 0 and 5
+constexpr size_t kHeader2NameOffset = 9, kHeader2NameLength = 31;  // type 10
+std::string HeaderName(const uint8_t* rec, size_t len);
 
 // What the record-time rule says of one record.
 struct RecordTiming {

@@ -84,6 +84,9 @@ struct COrbitelRecord {
     int m_Flag;
     const int32_t* m_Values;
     int m_Count;
+    // Per value: non-zero where the token was a dash mark ("--", "-", "-12"),
+    // which is never a message byte whatever its reading. Null: none marked.
+    const uint8_t* m_DashMarks = nullptr;
 
     // The value as tokenised (hexadecimal reading), 0 past the count.
     int32_t Raw(int i) const { return (m_Values && i >= 0 && i < m_Count) ? m_Values[i] : 0; }
@@ -115,14 +118,15 @@ public:
     static bool FindKeyword(std::string_view line, int& index, size_t& wordLength);
     // Reads the values after the colon into values[0..capacity). minCount gets
     // the decimal number before the colon (-1 none); flag the IGNORE/RESPOND
-    // mark (left as given when none). Returns the number of values.
+    // mark (left as given when none); dashMarks (optional, capacity entries)
+    // marks the values written with a dash. Returns the number of values.
     static int TokenizeHexFields(std::string_view line, size_t start, int& minCount, int& flag, int32_t* values,
-                                 int capacity);
+                                 int capacity, uint8_t* dashMarks = nullptr);
 
     // Decodes one keyword record; always ZYS_OK.
     ZysRetc DecodeKeywordRecord(const CZynGenericHsMessage& msg, IZynDataState* ds, CZynExpandedMessage& exp,
                                 CZynGSMLayer3Msg& l3, IZydCellRefs_Search* cells, int keyword, int flag,
-                                const int32_t* values, int count);
+                                const int32_t* values, int count, const uint8_t* dashMarks = nullptr);
 
     // ---- shared record helpers (CZynDecodeHsGSMOrbitel.cpp) ----
     // A serving level: decimal minus 110, accepted -110..-11. False when out of range.

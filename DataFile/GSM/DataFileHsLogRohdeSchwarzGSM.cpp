@@ -879,10 +879,11 @@ ZysRetc CDataFileHsLogRohdeSchwarzGSM::ReadFileInfo(const char* path) {
         int64_t speed = 0;
         if (props->GetPropertyValue("General Settings", "Load Speed Default", v) && zyVariantToInt64(v, speed))
             m_LoadSpeedDefault = static_cast<int32_t>(speed);
+        bool plmn = false;
         if (any8005 && props->GetPropertyValue("General Settings^Rohde & Schwarz",
                                                 "Auto Create Scanner GSM PLMN Streams", v) &&
-            std::holds_alternative<bool>(v))
-            m_AutoPlmnStreams = std::get<bool>(v);
+            zyVariantToBool(v, plmn))
+            m_AutoPlmnStreams = plmn;
     }
     // The data file stays open for the index pass.
     m_File.Seek(0);

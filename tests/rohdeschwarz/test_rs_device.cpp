@@ -1,0 +1,491 @@
+// The Rohde & Schwarz multi-technology decode device: its registrations, its
+// settings, the order in which a record goes to the GSM base, the common
+// record decoder and its own dispatch, and the records whose handlers are
+// still to come.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CZynDecodeDevice.h"
+#include "CZynDecodeHsGSM.h"
+#include "builders/RohdeSchwarzBuilder.h"
+#include "framework/DataState.h"
+#include "rohdeschwarz/CZynDecodeHsGSMAeg902.h"
+#include "services/Settings.h"
+
+namespace {
+
+using Device = CZynDecodeHsGSMAeg902;
+using B = RohdeSchwarzRecordBuilder;
+using FB = RohdeSchwarzRecordBuilder::FieldBytes;
+using Bytes = RohdeSchwarzRecordBuilder::Bytes;
+
+// The device with its carried state readable.
+class OpenDevice : public Device {
+public:
+    using Device::Device;
+    int32_t ScannerLoadMode() const { return m_ScannerLoadMode; }
+    bool AutoCreatePlmnStreams() const { return m_AutoCreatePlmnStreams; }
+    double LteMultipathThreshold() const { return m_LteMultipathThreshold; }
+    double LteMinValidRsrp() const { return m_LteMinValidRsrp; }
+    int32_t Rat() const { return m_Rat; }
+    int32_t HandsetDeviceNumber() const { return m_HandsetDeviceNumber; }
+    int32_t RrcChannelState() const { return m_RrcChannelState; }
+    int32_t FreqAxisState() const { return m_FreqAxisState; }
+    std::unordered_map<int32_t, bool>& UmtsIdFlags() { return m_UmtsIdFlags; }
+};
+
+struct TypeRow {
+    int16_t code;
+    int16_t technology;
+    uint64_t streamFlags;
+    const char* deviceName;
+    const char* makerName;
+};
+
+// The device types in registration order, as the device must register them.
+const TypeRow kTypes[] = {
+    {28, 0, 0x10000805ULL, "Aeg 902", "Aeg"},
+    {1104, 14, 0x10200805ULL, "Sagem OT 96MGPRS", "Sagem OT 96MGPRS"},
+    {1093, 14, 0x10000805ULL, "Sagem OT 35", "Sagem OT 35"},
+    {1094, 14, 0x10000805ULL, "Sagem OT 75/2", "Sagem OT 75/2"},
+    {1106, 14, 0x10000805ULL, "Sagem OT 75/1", "Sagem OT 75/1"},
+    {1105, 14, 0x10000805ULL, "Sagem OT 76M", "Sagem OT 76M"},
+    {1095, 14, 0x10000805ULL, "Sagem OT 160", "Sagem OT 160"},
+    {1096, 14, 0x10200805ULL, "Sagem OT 190", "Sagem OT 190"},
+    {1131, 14, 0x10200805ULL, "Sagem OT 290", "Sagem OT 290"},
+    {1097, 14, 0x10000805ULL, "GSM Demodulator K7", "GSM Demodulator K7"},
+    {1098, 14, 0x10000805ULL, "C/I Analyser", "C/I Analyser"},
+    {1099, 14, 0x10000805ULL, "C/I Mobile", "C/I Mobile"},
+    {1100, 14, 0x10000805ULL, "ESV", "ESV"},
+    {1101, 14, 0x10000805ULL, "Sagem", "Sagem"},
+    {1120, 14, 0x10200805ULL, "Nokia", "Rhode&Schwarz"},
+    {1121, 14, 0x10000805ULL, "Motorola", "Rhode&Schwarz"},
+    {1102, 0, 0x10000805ULL, "RSTM 900", "Rhode&Schwarz"},
+    {1092, 0, 0x10000805ULL, "RSTM 1800", "Rhode&Schwarz"},
+    {1103, 0, 0x10000800ULL, "RS ", "Rhode&Schwarz"},
+    {1111, 15, 0x52000800ULL, "Qualcomm UMTS ", "Rhode&Schwarz"},
+    {1112, 15, 0x52000800ULL, "Nokia UMTS ", "Rhode&Schwarz"},
+    {1113, 15, 0x52000800ULL, "TM UMTS ", "Rhode&Schwarz"},
+    {1110, 15, 0x10800800ULL, "Generic UMTS ", "Rhode&Schwarz"},
+    {1130, 0, 0x14000800ULL, "DQA ", "Rhode&Schwarz"},
+    {1122, 15, 0x52000800ULL, "Samsung UMTS", "Rhode&Schwarz"},
+    {1123, 15, 0x10000801ULL, "Samsung GSM", "Rhode&Schwarz"},
+    {1132, 15, 0x10800800ULL, "R&S UMTS Scanner", "Rhode&Schwarz"},
+    {1108, 14, 0x10000805ULL, "Sagem OT 260", "Sagem OT 260"},
+    {1134, 0, 0x10000000ULL, "SQA ", "Rhode&Schwarz"},
+    {1144, 22, 0x400010000800ULL, "LTE Scanner ", "Rhode&Schwarz"},
+    {1290, 22, 0x100200010000000ULL, "LTE Handset ", "Rhode&Schwarz"},
+};
+
+CZynDeviceTypeInfo InfoOf(int16_t code) {
+    CZynDeviceTypeInfo info;
+    EXPECT_TRUE(GetDecodeDeviceFactory().GetDeviceTypeInfo(code, info)) << code;
+    return info;
+}
+
+Bytes TextField(const std::string& text) { return FB().U16(static_cast<uint16_t>(text.size() + 1)).Text(text); }
+
+Bytes PositionRecord() {
+    return B::Build(1000, 1, {{1, B::Time(2500)}, {2, FB().F64(48.1371).F64(11.5754).F64(520.0).F64(43200.0)}});
+}
+
+Bytes TextStringRecord(const std::string& text) {
+    return B::Build(102, 1, {{1, B::Time(1500)}, {4, B::Embedded(100, 1, {{3, TextField(text)}})}});
+}
+
+// A device of one registered type, prepared, with a data state of its own.
+class RsDevice : public ::testing::Test {
+protected:
+    void TearDown() override { veyra::ClearSettings(); }
+
+    void Make(int16_t code) {
+        ds = std::make_unique<veyra::DataState>();
+        ds->SetStreamFlagsSink(&streamFlags);
+        dev = std::make_unique<OpenDevice>(InfoOf(code));
+        ASSERT_EQ(dev->PrepareDataState(ds.get(), nullptr, 0, nullptr), ZYS_OK);
+    }
+    ZysRetc Decode(const Bytes& bytes, const std::string& title = "") {
+        msg.SetContent(bytes.data(), bytes.size());
+        const bool t = exp.m_WantTitle, d = exp.m_WantDetail, r = exp.m_WantRaw;
+        exp = CZynExpandedMessage();
+        exp.m_WantTitle = t;
+        exp.m_WantDetail = d;
+        exp.m_WantRaw = r;
+        exp.m_Title = title;
+        ds->ClearWrites();
+        ds->BeginMessage(++number, 0);
+        return dev->DecodeMessage(msg, ds.get(), exp, nullptr);
+    }
+    bool DetailHas(const std::string& text) const { return exp.m_Detail.find(text) != std::string::npos; }
+
+    std::unique_ptr<veyra::DataState> ds;
+    uint64_t streamFlags = 0;
+    std::unique_ptr<OpenDevice> dev;
+    CZynExpandedMessage exp;
+    CZynGenericHsMessage msg;
+    int number = 0;
+};
+
+TEST(RsDeviceRegistration, All31TypesAreRegisteredInOrderWithTheirRows) {
+    const auto& regs = GetDecodeDeviceFactory().GetRegistrations();
+    size_t first = regs.size();
+    for (size_t i = 0; i < regs.size(); ++i)
+        if (regs[i].m_Info.DeviceTypeCode == kTypes[0].code) {
+            first = i;
+            break;
+        }
+    ASSERT_LE(first + std::size(kTypes), regs.size());
+    for (size_t i = 0; i < std::size(kTypes); ++i) {
+        const TypeRow& row = kTypes[i];
+        SCOPED_TRACE(row.code);
+        const auto& reg = regs[first + i];
+        EXPECT_EQ(reg.m_Info.DeviceTypeCode, row.code);
+        EXPECT_EQ(reg.m_Info.DeviceSubType, 0);
+        EXPECT_EQ(reg.m_Info.TechnologyCode, row.technology);
+        EXPECT_EQ(reg.m_Info.DeviceTypeFlags, 0);
+        EXPECT_EQ(reg.m_Info.StreamTypeFlags, row.streamFlags);
+        EXPECT_EQ(reg.m_Info.DeviceName, row.deviceName);
+        EXPECT_EQ(reg.m_Info.MakerName, row.makerName);
+        EXPECT_EQ(reg.m_Info.ExtraTypeFlags, 0u);
+        EXPECT_EQ(reg.m_Create, &CreateZynDecodeHsGSMAeg902);
+        EXPECT_TRUE(reg.m_Flag);
+        EXPECT_EQ(reg.m_Text, "");
+
+        // The code is registered once, and the factory makes this device for it.
+        int held = 0;
+        for (const auto& r : regs) held += r.m_Info.DeviceTypeCode == row.code;
+        EXPECT_EQ(held, 1);
+        std::unique_ptr<CZynDecodeDevice> made = GetDecodeDeviceFactory().Create(row.code);
+        ASSERT_TRUE(made);
+        EXPECT_NE(dynamic_cast<Device*>(made.get()), nullptr);
+        EXPECT_EQ(made->GetTypeInfo().DeviceName, row.deviceName);
+        EXPECT_EQ(made->GetTypeInfo().StreamTypeFlags, row.streamFlags);
+    }
+    // The names keep their trailing blanks.
+    EXPECT_EQ(InfoOf(1103).DeviceName, "RS ");
+    EXPECT_EQ(InfoOf(1144).DeviceName, "LTE Scanner ");
+}
+
+TEST(RsDeviceRegistration, DeletingThroughTheCommonDecoderBaseDestroysTheDevice) {
+    CZynDecodeHsRohdeSchwarz* common = new Device(InfoOf(1120));
+    delete common;  // the sanitizers check that the whole device went
+}
+
+TEST_F(RsDevice, ConstructionAndCompletion) {
+    Make(1290);
+    EXPECT_EQ(dev->Rat(), -1);
+    EXPECT_EQ(dev->HandsetDeviceNumber(), -1);
+    EXPECT_EQ(dev->RrcChannelState(), -1);
+    EXPECT_EQ(dev->FreqAxisState(), -1);
+    dev->UmtsIdFlags()[3] = true;
+    dev->UmtsIdFlags()[7] = false;
+    EXPECT_EQ(dev->DoDecodeComplete(ds.get()), ZYS_OK);
+    EXPECT_TRUE(dev->UmtsIdFlags().empty());
+}
+
+TEST_F(RsDevice, SettingsConvertAsTheHostConvertsThem) {
+    struct Case {
+        const char* section;
+        const char* key;
+        ZynVariant value;
+        int32_t loadMode;
+        bool plmn;
+        double multipath;
+        double rsrp;
+    };
+    const char* const general = "General Settings";
+    const char* const rs = "General Settings^Rohde & Schwarz";
+    const char* const lte = "General Settings^LTE Scanner";
+    const Case cases[] = {
+        {general, "Other", int64_t{1}, 3, false, -15.0, -119.0},  // nothing of the device's: the defaults
+        {general, "Scanner Load Mode", int64_t{1}, 1, false, -15.0, -119.0},
+        {general, "Scanner Load Mode", int64_t{0}, 0, false, -15.0, -119.0},
+        {general, "Scanner Load Mode", 2.0, 2, false, -15.0, -119.0},  // settings convert as the host converts them
+        {general, "Scanner Load Mode", true, 1, false, -15.0, -119.0},
+        {general, "Scanner Load Mode", int64_t{1} << 40, 3, false, -15.0, -119.0},
+        {lte, "Scanner Load Mode", int64_t{1}, 3, false, -15.0, -119.0},
+        {rs, "Auto Create Scanner GSM PLMN Streams", true, 3, true, -15.0, -119.0},
+        {rs, "Auto Create Scanner GSM PLMN Streams", int64_t{1}, 3, true, -15.0, -119.0},
+        {general, "Auto Create Scanner GSM PLMN Streams", true, 3, false, -15.0, -119.0},
+        {lte, "LTE Multipath threshold (dB)", -12.5, 3, false, -12.5, -119.0},
+        {lte, "LTE Multipath threshold (dB)", int64_t{-12}, 3, false, -12.0, -119.0},  // a whole number too
+        {lte, "LTE Minimum Valid RSRP Level (dBm)", -110.25, 3, false, -15.0, -110.25},
+        {lte, "LTE Minimum Valid RSRP Level (dBm)", std::string("-110"), 3, false, -15.0, -110.0},
+        {lte, "LTE Minimum Valid RSRP Level (dBm)", std::string("low"), 3, false, -15.0, -119.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.key);
+        veyra::ClearSettings();
+        veyra::SetSetting(c.section, c.key, c.value);
+        Make(1144);
+        EXPECT_EQ(dev->ScannerLoadMode(), c.loadMode);
+        EXPECT_EQ(dev->AutoCreatePlmnStreams(), c.plmn);
+        EXPECT_DOUBLE_EQ(dev->LteMultipathThreshold(), c.multipath);
+        EXPECT_DOUBLE_EQ(dev->LteMinValidRsrp(), c.rsrp);
+    }
+
+    // All four at once.
+    veyra::ClearSettings();
+    veyra::SetSetting(general, "Scanner Load Mode", int64_t{2});
+    veyra::SetSetting(rs, "Auto Create Scanner GSM PLMN Streams", true);
+    veyra::SetSetting(lte, "LTE Multipath threshold (dB)", -9.0);
+    veyra::SetSetting(lte, "LTE Minimum Valid RSRP Level (dBm)", -100.0);
+    Make(1110);
+    EXPECT_EQ(dev->ScannerLoadMode(), 2);
+    EXPECT_TRUE(dev->AutoCreatePlmnStreams());
+    EXPECT_DOUBLE_EQ(dev->LteMultipathThreshold(), -9.0);
+    EXPECT_DOUBLE_EQ(dev->LteMinValidRsrp(), -100.0);
+}
+
+TEST_F(RsDevice, UmtsHandsetsGetTheExtraStreamFlags) {
+    constexpr uint64_t kExtra = 0x80000000000ULL | 0x10000000000000ULL | 0x1ULL;
+    for (const TypeRow& row : kTypes) {
+        SCOPED_TRACE(row.code);
+        streamFlags = 0;
+        Make(row.code);
+        const bool umtsHandset = (row.streamFlags & 0x2000000ULL) != 0;
+        EXPECT_EQ(umtsHandset, row.code == 1111 || row.code == 1112 || row.code == 1113 || row.code == 1122);
+        EXPECT_EQ(streamFlags, umtsHandset ? kExtra : 0u);
+        EXPECT_EQ(dev->GetStreamFlags(), row.streamFlags | (umtsHandset ? kExtra : 0u));
+    }
+}
+
+TEST_F(RsDevice, MessageClassesAndBrowseGroupsAddToTheGsmBase) {
+    Make(1111);
+    CZynDecodeHsGSM gsm(InfoOf(1111));
+    CZynMsgClassInfoArray base, classes;
+    gsm.GetSupportedMsgClassInfo(base);
+    dev->GetSupportedMsgClassInfo(classes);
+    ASSERT_EQ(classes.size(), base.size() + 5);
+    for (size_t i = 0; i < base.size(); ++i) EXPECT_EQ(classes[i].m_ClassId, base[i].m_ClassId);
+    struct Row {
+        const char* name;
+        int32_t id;
+        uint32_t colour;
+    } const rows[] = {{"File Header Messages", 165, 0x8000},
+                      {"Dedicated Mode Info", 2, 0x8000},
+                      {"Idle Mode Info", 1, 0x808000},
+                      {"GPS Information", 164, 0x8000},
+                      {"Scanner Data", 295, 0x8000}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const CZynDeviceMsgClassInfo& c = classes[base.size() + i];
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(c.m_Name, rows[i].name);
+        EXPECT_EQ(c.m_ClassId, rows[i].id);
+        EXPECT_EQ(c.m_Code2, 1);
+        EXPECT_EQ(c.m_Colour, rows[i].colour);
+        EXPECT_EQ(c.m_Code3, 0);
+        EXPECT_EQ(c.m_Text, "");
+        EXPECT_EQ(c.m_Long1, -1);
+        EXPECT_EQ(c.m_Long2, 0);
+    }
+
+    CZynMsgBrowseGroupDefn mine, theirs;
+    EXPECT_EQ(dev->GetMsgBrowseGroupDefn(mine), ZYS_OK);
+    gsm.GetMsgBrowseGroupDefn(theirs);
+    ASSERT_EQ(mine.m_Groups.size(), theirs.m_Groups.size());
+    for (const auto& [key, group] : theirs.m_Groups) {
+        ASSERT_TRUE(mine.m_Groups.count(key));
+        EXPECT_EQ(mine.m_Groups.at(key).m_Name, group.m_Name);
+    }
+}
+
+TEST_F(RsDevice, PositionAndTextRecordsDecodeThroughTheCommonDecoderForEveryType) {
+    for (const TypeRow& row : kTypes) {
+        SCOPED_TRACE(row.code);
+        Make(row.code);
+        EXPECT_EQ(Decode(PositionRecord()), ZYS_OK);
+        EXPECT_EQ(exp.m_Title, "GPS Information");
+        EXPECT_EQ(exp.m_MsgClass, ZYD_RS_MSGCLASS_GPS_INFORMATION);
+        EXPECT_EQ(exp.m_Detail,
+                  "\nElapsed Time: 2.500\nLatitude: 48.137100 deg., Longitude: 11.575400 deg., "
+                  "Altitude: 520.000000 deg., UTC time: 43200.000000 sec., ");
+        EXPECT_EQ(exp.m_Raw.substr(0, 12), "FE AF 01 00 ");
+        EXPECT_EQ(exp.m_Raw.substr(24, 6), "E8 03 ");
+
+        EXPECT_EQ(Decode(TextStringRecord("Measurement started")), ZYS_OK);
+        EXPECT_EQ(exp.m_Title, "Text String");
+        EXPECT_EQ(exp.m_MsgClass, ZYD_RS_MSGCLASS_FILE_HEADER);
+        EXPECT_EQ(exp.m_Detail, "\nElapsed Time: 1.500\nInfo: Measurement started");
+        EXPECT_FALSE(DetailHas("not decoded yet"));
+    }
+}
+
+TEST_F(RsDevice, KindsStillToComeShowTheirNameAndBytes) {
+    Make(1290);
+    struct Case {
+        uint16_t kind;
+        const char* title;  // null: the kind has no name, the title stays
+    } const cases[] = {
+        {1100, "GSM_MOB"},        {1200, "ESVD_RESULT"},        {1250, "UMTS_SPECTRUM"},
+        {1301, "CONTAINER"},      {1302, "SYSTEM_MONITOR"},     {8001, "UMTS_PN_SCAN"},
+        {8005, "GS3_RESULT"},     {8007, "SWEEP_RESULT"},       {8013, "LTE_SCANNER_RESULT"},
+        {8015, "TSMW_SPEC_RESULTS"}, {8500, "UMTS_MOB"},        {8521, "LTE_MOB"},
+        {4711, nullptr},          {271, nullptr},               {100, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const Bytes rec = B::Build(c.kind, 1, {{1, B::Time(5)}});
+        ASSERT_EQ(rec.size(), 20u);
+        EXPECT_EQ(Decode(rec, "Before"), ZYS_OK);
+        EXPECT_EQ(exp.m_Title, c.title ? c.title : "Before");
+        EXPECT_EQ(exp.m_MsgClass, ZYN_MSGCLASS_OTHER);
+        const std::string k0 = zyFormat("%02X %02X", c.kind & 0xFF, c.kind >> 8);
+        EXPECT_EQ(exp.m_Detail, zyFormat("\nRecord not decoded yet: kind %u\n0000: FE AF 01 00 14 00 00 00 %s 02 00 "
+                                         "05 00 00 00\n0010: 14 00 00 00",
+                                         c.kind, k0.c_str()));
+        EXPECT_FALSE(exp.m_Raw.empty());
+        EXPECT_TRUE(ds->GetWrites().empty());
+    }
+
+    // Texts only when wanted.
+    exp.m_WantTitle = false;
+    EXPECT_EQ(Decode(B::Build(1100, 1, {}), "Kept"), ZYS_OK);
+    EXPECT_EQ(exp.m_Title, "Kept");
+    exp.m_WantTitle = true;
+    exp.m_WantDetail = false;
+    EXPECT_EQ(Decode(B::Build(8500, 1, {})), ZYS_OK);
+    EXPECT_EQ(exp.m_Title, "UMTS_MOB");
+    EXPECT_EQ(exp.m_Detail, "");
+    exp.m_WantDetail = true;
+}
+
+TEST_F(RsDevice, TheDumpOfARecordStillToComeStaysInsideRecordAndMessage) {
+    Make(1111);
+    // A long record: its first 4096 bytes.
+    B::Record big;
+    big.m_Kind = 8500;
+    big.m_Tail.assign(5000, 0x5A);
+    const Bytes bytes = B::Build(big);
+    EXPECT_EQ(Decode(bytes), ZYS_OK);
+    EXPECT_TRUE(DetailHas("\n0FF0: 5A 5A")) << exp.m_Detail;
+    EXPECT_FALSE(DetailHas("\n1000: "));
+    EXPECT_TRUE(DetailHas(zyFormat("\n... %zu more bytes", bytes.size() - 4096)));
+
+    // A record longer than its message: the bytes there are, and a line saying so.
+    Bytes cut = B::Build(1100, 1, {{1, B::Time(5)}});
+    B::SetLength(cut, 64);
+    EXPECT_EQ(Decode(cut), ZYS_OK);
+    EXPECT_TRUE(DetailHas("\n0010: 14 00 00 00\nRecord truncated: the message ends at byte 20")) << exp.m_Detail;
+
+    // A message with bytes after its record: the record's bytes only.
+    Bytes tail = B::Build(8005, 1, {});
+    tail.insert(tail.end(), 8, 0xEE);
+    EXPECT_EQ(Decode(tail), ZYS_OK);
+    EXPECT_FALSE(DetailHas("EE"));
+
+    // A length below a record's: the head, and a line saying so.
+    Bytes tiny = B::Build(8013, 1, {{1, B::Time(5)}});
+    B::SetLength(tiny, 3);
+    EXPECT_EQ(Decode(tiny), ZYS_OK);
+    EXPECT_TRUE(DetailHas("\n0000: FE AF 01 00 03 00 00 00 4D 1F\nRecord length 3 is shorter than a record"))
+        << exp.m_Detail;
+
+    // Shorter than a record head: no kind to dispatch on.
+    EXPECT_EQ(Decode(Bytes{0xFE, 0xAF, 1, 0, 9, 0, 0, 0}), ZYS_OK);
+    EXPECT_EQ(exp.m_Detail, "\nRecord truncated: 8 bytes, shorter than a record head");
+    EXPECT_EQ(exp.m_MsgClass, ZYN_MSGCLASS_OTHER);
+}
+
+TEST_F(RsDevice, CommonKindsNeverReachTheOwnDispatch) {
+    Make(1130);
+    // A common kind whose decoder is still to come: the common decoder's
+    // title and bytes, answered as handled.
+    EXPECT_EQ(Decode(B::Build(2204, 1, {{1, B::Time(5)}})), ZYS_OK);
+    EXPECT_EQ(exp.m_Title, "DQA_DATA_TESTING");
+    EXPECT_FALSE(DetailHas("Record not decoded yet"));
+    // A truncated common record: the common decoder's result.
+    Bytes cut = PositionRecord();
+    cut.resize(cut.size() - 10);
+    EXPECT_EQ(Decode(cut), ZYS_END_OR_LENGTH);
+    EXPECT_TRUE(DetailHas("Record truncated"));
+    EXPECT_FALSE(DetailHas("Record not decoded yet"));
+}
+
+TEST_F(RsDevice, HandlersTakeEmbeddedRecordsAtTheirOffset) {
+    Make(1111);
+    using Handler = ZysRetc (Device::*)(const CZynGenericHsMessage&, int&, IZynDataState*, CZynExpandedMessage&,
+                                         IZydCellRefs_Search*);
+    const Handler handlers[] = {&Device::DecodeGsmMobRecord,       &Device::DecodeReceiverRecord,
+                                &Device::DecodeUmtsSpectrumRecord, &Device::DecodeContainerRecord,
+                                &Device::DecodeSystemMonitorRecord, &Device::DecodePnScannerRecord,
+                                &Device::DecodeGsmScannerRecord,   &Device::DecodeSweepRecord,
+                                &Device::DecodeLteScannerRecord,   &Device::DecodeTsmwSpectrumRecord,
+                                &Device::DecodeUmtsMobRecord,      &Device::DecodeLteMobRecord};
+    Bytes outer(8, 0xEE);
+    const Bytes inner = B::Build(8500, 2, {{1, B::Time(7)}}, 8);
+    outer.insert(outer.end(), inner.begin(), inner.end());
+    msg.SetContent(outer.data(), outer.size());
+    for (const Handler h : handlers) {
+        exp = CZynExpandedMessage();
+        int offset = 8;
+        EXPECT_EQ((dev.get()->*h)(msg, offset, ds.get(), exp, nullptr), ZYS_OK);
+        EXPECT_EQ(offset, 8);
+        EXPECT_TRUE(DetailHas("\nRecord not decoded yet: kind 8500\n0000: FE AF 02 00")) << exp.m_Detail;
+        for (int bad : {-4, static_cast<int>(outer.size()), static_cast<int>(outer.size()) - 3}) {
+            exp = CZynExpandedMessage();
+            offset = bad;
+            EXPECT_EQ((dev.get()->*h)(msg, offset, ds.get(), exp, nullptr), ZYS_OK);
+            EXPECT_TRUE(DetailHas("Record truncated: no record head")) << bad;
+        }
+    }
+}
+
+TEST_F(RsDevice, RandomAndCorruptedRecordsNeverReadOutside) {
+    std::mt19937 rng(20261221);
+    const uint16_t kinds[] = {1100, 1200, 1250, 1301, 1302, 8001, 8005, 8007, 8013, 8015, 8500, 8521,
+                              101,  102,  1000, 1107, 1300, 2204, 2206, 2208, 2214, 2215, 2220, 6000, 4711};
+    const std::vector<Bytes> samples = {PositionRecord(), TextStringRecord("hello"),
+                                        B::Build(8500, 1, {{1, B::Time(9)}, {3, FB().U32(1).U32(2)}})};
+    for (int16_t code : {int16_t{1111}, int16_t{1290}}) {
+        Make(code);
+        for (int round = 0; round < 3000; ++round) {
+            Bytes b;
+            if (round % 2 == 0) {
+                b = samples[rng() % samples.size()];
+                const int flips = 1 + static_cast<int>(rng() % 8);
+                for (int i = 0; i < flips; ++i) b[rng() % b.size()] = static_cast<uint8_t>(rng());
+                if (rng() % 3 == 0) b.resize(rng() % (b.size() + 1));
+            } else {
+                b.resize(rng() % 300);
+                for (auto& x : b) x = static_cast<uint8_t>(rng());
+                if (b.size() >= 10) {
+                    B::PutU16(b, 0, 0xAFFE);
+                    B::PutU32(b, 4, rng() % 2 ? static_cast<uint32_t>(b.size()) : static_cast<uint32_t>(rng()));
+                    B::PutU16(b, 8, kinds[rng() % std::size(kinds)]);
+                }
+            }
+            SCOPED_TRACE(round);
+            ds->SetReadOnly(round % 5 == 0);
+            const ZysRetc r = Decode(b);
+            ASSERT_TRUE(r == ZYS_OK || r == ZYS_END_OR_LENGTH) << r;
+        }
+        ds->SetReadOnly(false);
+    }
+}
+
+// The command-line host decodes the example file with this device.
+TEST(RsDeviceExample, VeyraDecodeShowsThePositionAndTextRecords) {
+    const std::string cmd = std::string(ZYN_BIN_DIR) + "/veyra decode \"" ZYN_SOURCE_DIR
+                            "/examples/rohdeschwarz_small.cmd\" --quiet 2>&1";
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0) << out;
+    EXPECT_EQ(out.find("no decode device"), std::string::npos) << out;
+    EXPECT_NE(out.find("GPS Information"), std::string::npos) << out;
+    EXPECT_NE(out.find("Latitude: "), std::string::npos) << out;
+    EXPECT_NE(out.find("Text String"), std::string::npos) << out;
+    EXPECT_NE(out.find("File Header"), std::string::npos) << out;
+}
+
+}  // namespace
