@@ -25,11 +25,6 @@ public:
     static constexpr int kNumCallIds = 15;
     static constexpr int kNumFormatGroups = 11;
 
-    // Decode choices of the host that this device follows.
-    struct DecodePrefs {
-        bool HexCellId = false;  // cell identities of CGI texts in hexadecimal
-    };
-
     explicit CZynDecodeDeviceCallTraceGSMEricsson(const CZynDeviceTypeInfo& info);
     ~CZynDecodeDeviceCallTraceGSMEricsson() override;
 
@@ -39,8 +34,6 @@ public:
                              IZydCellRefs_File* cellFile) override;
     void GetSupportedMsgClassInfo(CZynMsgClassInfoArray& classes) override;
     ZysRetc GetMsgBrowseGroupDefn(CZynMsgBrowseGroupDefn& defn) override;
-
-    DecodePrefs m_prefs;
 
     // Name tables, shared with the tests.
     static const char* GetEventName(unsigned eventCode);

@@ -34,6 +34,13 @@ using NZynDecodeDeviceUtils::CWScanMeasurementStruct;
 
 constexpr int kNotGiven = CZynGSMNeighbourInfo::kNotGiven;
 
+// A level in dBm from a decimal reading (minus 110). Values handed over by
+// binary records may take any 32-bit value: the result saturates instead of
+// overflowing.
+int LevelOf(int32_t decimal) {
+    return decimal < INT32_MIN + 110 ? INT32_MIN : decimal - 110;
+}
+
 // ---- RF scan bands ----
 
 // Entries of one scan: P-GSM 900 (124), DCS 1800 (374) and the E-GSM 900
@@ -126,7 +133,7 @@ void CZynDecodeHsGSMOrbitel::DecodeAircomDedicated(const COrbitelRecord& r) {
     for (int row = 0; row < 6; ++row) {
         const int base = 11 + 3 * row;
         const int arfcn = r.Dec(base);
-        const int level = r.Dec(base + 1) - 110;
+        const int level = LevelOf(r.Dec(base + 1));
         const int nbsic = BsicRule(r.Dec(base + 2));
         if (arfcn < 1 || arfcn > 1024 || level < -140 || level > -10 || nbsic > 100) break;
         nbrs.SetNeighbour(row, arfcn, nbsic, level, kNotGiven, kNotGiven, kNotGiven, kNotGiven);
@@ -198,7 +205,7 @@ void CZynDecodeHsGSMOrbitel::DecodeAircomIdle(const COrbitelRecord& r) {
         const int base = 3 + 3 * i;
         const int arfcn = static_cast<int16_t>(r.Dec(base));
         if (arfcn < 1) continue;
-        nbrs.SetNeighbour(i, arfcn, BsicRule(r.Dec(base + 2)), r.Dec(base + 1) - 110, kNotGiven, kNotGiven,
+        nbrs.SetNeighbour(i, arfcn, BsicRule(r.Dec(base + 2)), LevelOf(r.Dec(base + 1)), kNotGiven, kNotGiven,
                           kNotGiven, kNotGiven);
     }
     nbrs.ExpandText(ds, exp, r.m_pCells);
@@ -258,7 +265,7 @@ void CZynDecodeHsGSMOrbitel::DecodeAircomRFScan(const COrbitelRecord& r) {
         int channel = 0, part = 0;
         RFScanChannelOf(band, p, channel, part);
         partOf[static_cast<size_t>(p)] = static_cast<uint8_t>(part);
-        table[static_cast<size_t>(p)] = {p, channel, 0, r.Dec(p) - 110, 0};
+        table[static_cast<size_t>(p)] = {p, channel, 0, LevelOf(r.Dec(p)), 0};
     }
 
     // Each channel's level, with the channel's name kept for the whole stream.

@@ -78,6 +78,12 @@ struct CZynMsgBrowseGroupDefn {
     static int64_t Key(ZynAttrId id, int32_t value) { return static_cast<int64_t>(id) + 100000LL * value; }
 };
 
+// The host's decode choices that devices follow, read from the host settings
+// (section "General Settings^Decode Settings") when a stream is prepared.
+struct CZynDecodePrefs {
+    bool HexCellId = false;  // "Hex Cell Id": cell identities shown in hexadecimal
+};
+
 class CZynDecodeDevice {
 public:
     explicit CZynDecodeDevice(const CZynDeviceTypeInfo& info);
@@ -102,6 +108,8 @@ public:
     virtual ZysRetc GetLoadPerfInfoToXML(std::string& xml);
 
     const CZynDeviceTypeInfo& GetTypeInfo() const { return m_TypeInfo; }
+
+    CZynDecodePrefs m_prefs;
     uint64_t GetStreamFlags() const { return m_StreamFlags; }
 
 protected:

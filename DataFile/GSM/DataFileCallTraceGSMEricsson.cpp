@@ -197,7 +197,8 @@ ZysRetc CDataFileCallTraceGSMEricsson::ScanFile(bool probe, CZynMilliSecAbsTime&
             }
             if (!streamExists) continue;
             const int64_t t = NextRecordTime(ts, rt.timed, abs - firstStart, rt.counter, rec[0]);
-            m_Index.push_back(Entry{t, blockPos, running + static_cast<int32_t>(i), static_cast<uint32_t>(i)});
+            m_Index.push_back(
+                Entry{t, blockPos, running + static_cast<int32_t>(i), static_cast<uint32_t>(i), KeepRecord(rec)});
         }
         running += static_cast<int32_t>(m_Block.records);
     };
@@ -274,13 +275,16 @@ void CDataFileCallTraceGSMEricsson::MakeMessage(CZynGenericHsMessage& msg, const
     msg.m_PosY = ZYN_NO_POSITION;
 }
 
-bool CDataFileCallTraceGSMEricsson::LoadBlock(int64_t pos) {
-    if (pos == m_CachePos) return true;
-    m_CachePos = -1;
-    if (!m_File.IsOpen() || !m_File.Seek(pos)) return false;
-    if (ReadHexBlock(m_File, m_Cache) != ZYS_OK) return false;
-    m_CachePos = pos;
-    return true;
+uint32_t CDataFileCallTraceGSMEricsson::KeepRecord(const uint8_t* rec) {
+    if (m_Kept / kPageRecords >= m_Pages.size()) m_Pages.emplace_back(new uint8_t[kPageRecords * kRecordSize]);
+    uint8_t* dst = m_Pages[m_Kept / kPageRecords].get() + (m_Kept % kPageRecords) * kRecordSize;
+    std::memcpy(dst, rec, kRecordSize);
+    return static_cast<uint32_t>(m_Kept++);
+}
+
+const uint8_t* CDataFileCallTraceGSMEricsson::KeptRecord(uint32_t slot) const {
+    if (slot >= m_Kept) return nullptr;
+    return m_Pages[slot / kPageRecords].get() + (slot % kPageRecords) * kRecordSize;
 }
 
 ZysRetc CDataFileCallTraceGSMEricsson::FillStream() {
@@ -292,8 +296,9 @@ ZysRetc CDataFileCallTraceGSMEricsson::FillStream() {
         const ZysRetc p = UpdateFileProgressBar(static_cast<int32_t>(50 + 50 * i / n));
         if (p != ZYS_OK) return p;
         const Entry& e = m_Index[i];
-        if (!LoadBlock(e.blockPos) || e.index >= m_Cache.records) return ZYS_NOT_THIS_FORMAT;
-        MakeMessage(msg, m_Cache.Record(e.index), e.number, e.timeMs);
+        const uint8_t* rec = KeptRecord(e.slot);
+        if (!rec) return ZYS_NOT_THIS_FORMAT;
+        MakeMessage(msg, rec, e.number, e.timeMs);
         const ZysRetc a = stream->AddMessageData(static_cast<int64_t>(i), msg);
         if (a == ZYS_CANCELLED) return a;
     }
@@ -305,7 +310,8 @@ ZysRetc CDataFileCallTraceGSMEricsson::Init(const char* path, const char* option
     if (r != ZYS_OK) return r;
     if (!OpenDataFile(path, ZYN_FILE_MODE_TEXT | ZYN_FILE_MODE_SHARE_DENY_WRITE)) return ZYS_CANNOT_OPEN;
     m_Index.clear();
-    m_CachePos = -1;
+    m_Pages.clear();
+    m_Kept = 0;
     m_File.Seek(m_DataStart);
     CZynMilliSecAbsTime earliest;
     const ZysRetc scan = ScanFile(false, earliest);
@@ -321,8 +327,9 @@ ZysRetc CDataFileCallTraceGSMEricsson::ReadMessage(CZynGenericHsMessage& msg, in
                                                    const CZynMilliSecAbsTime&, int64_t, double, double, bool) {
     if (position < 0 || static_cast<uint64_t>(position) >= m_Index.size()) return ZYS_NOT_THIS_FORMAT;
     const Entry& e = m_Index[static_cast<size_t>(position)];
-    if (!LoadBlock(e.blockPos) || e.index >= m_Cache.records) return ZYS_NOT_THIS_FORMAT;
-    MakeMessage(msg, m_Cache.Record(e.index), msgNumber, e.timeMs);
+    const uint8_t* rec = KeptRecord(e.slot);
+    if (!rec) return ZYS_NOT_THIS_FORMAT;
+    MakeMessage(msg, rec, msgNumber, e.timeMs);
     return ZYS_OK;
 }
 

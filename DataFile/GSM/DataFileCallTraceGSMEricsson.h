@@ -8,12 +8,13 @@
 // of the 64 record bytes and one zero byte.
 //
 // The index keeps, per record, its time, the position of its block in the file,
-// its index within the block and its record number; the record bytes are read
-// again from the file when the stream is filled and by ReadMessage, so memory
-// does not grow with the record size.
+// its index within the block, its record number and a copy of its 64 bytes (in
+// pages of 4096 records), so that filling the stream in time order and
+// ReadMessage never go back to the text.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ public:
         int64_t blockPos;    // file position where the block's reading began
         int32_t number;      // running record number
         uint32_t index;      // record index within the block
+        uint32_t slot;       // where the record's bytes are kept
     };
 
     // Parses one line into buf at pos (bytes added only on 0): 0 bytes added,
@@ -86,14 +88,16 @@ public:
 private:
     ZysRetc ScanFile(bool probe, CZynMilliSecAbsTime& earliest);
     ZysRetc FillStream();
-    // Loads the block at pos into m_Cache (kept while the same block is asked for).
-    bool LoadBlock(int64_t pos);
+    // Keeps a copy of a record; gives its slot.
+    uint32_t KeepRecord(const uint8_t* rec);
+    const uint8_t* KeptRecord(uint32_t slot) const;
     void MakeMessage(CZynGenericHsMessage& msg, const uint8_t* rec, int32_t number, int64_t timeMs) const;
 
     std::vector<Entry> m_Index;
     unsigned m_FormatVersion = 0;
     int64_t m_DataStart = 0;
     Block m_Block;              // block of the scan
-    Block m_Cache;              // block last re-read
-    int64_t m_CachePos = -1;
+    static constexpr size_t kPageRecords = 4096;
+    std::vector<std::unique_ptr<uint8_t[]>> m_Pages;  // kept records
+    size_t m_Kept = 0;
 };

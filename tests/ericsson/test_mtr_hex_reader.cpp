@@ -131,7 +131,7 @@ TEST(MtrHexTime, UntimedRecordsStepBy480msFromTheBaseAndCellTranslationsAreAtZer
 
 TEST(MtrHexTime, SortOrdersByTimeThenBlockThenIndex) {
     std::vector<Reader::Entry> idx = {
-        {500, 100, 0, 1}, {0, 300, 1, 0}, {500, 100, 2, 0}, {200, 50, 3, 3}, {500, 40, 4, 9},
+        {500, 100, 0, 1, 0}, {0, 300, 1, 0, 0}, {500, 100, 2, 0, 0}, {200, 50, 3, 3, 0}, {500, 40, 4, 9, 0},
     };
     Reader::SortIndex(idx);
     const int32_t order[] = {1, 3, 4, 2, 0};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <random>
@@ -511,6 +512,24 @@ TEST_F(Aircom, RobustAgainstRandomAndTruncatedLines) {
         if (line.size() > std::string(keywords[k]).size() + 1) {
             EXPECT_EQ(o.msgClass, classes[k]) << line;
         }
+    }
+    // Values as a binary record hands them over: any 32-bit value, any count.
+    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -32767, -1, 0, 0x99, 0xFF, 0x1024, INT32_MAX};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<int32_t> values(rng() % kOrbitelMaxValues);
+        for (int32_t& v : values)
+            v = round % 2 ? static_cast<int32_t>(rng()) : extremes[rng() % (sizeof extremes / sizeof extremes[0])];
+        const int keyword = ORB_KW_AIRCOM_DEDICATED + static_cast<int>(rng() % 4);
+        CZynGenericHsMessage msg;
+        msg.SetContent("x", 2);
+        CZynExpandedMessage exp;
+        CZynGSMLayer3Msg l3(&m_Ds, nullptr, 0);
+        m_Ds.BeginMessage(m_Number, m_Number * 1000);
+        ++m_Number;
+        EXPECT_EQ(m_Device->DecodeKeywordRecord(msg, &m_Ds, exp, l3, nullptr, keyword, ORB_FLAG_UNSET, values.data(),
+                                                static_cast<int>(values.size())),
+                  ZYS_OK);
+        EXPECT_EQ(exp.m_MsgClass, classes[keyword - ORB_KW_AIRCOM_DEDICATED]);
     }
     // A read-only data state: texts still built, nothing written.
     m_Ds.SetReadOnly(true);

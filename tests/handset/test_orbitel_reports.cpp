@@ -281,7 +281,7 @@ TEST(AgchReport, RespondAndIgnore) {
     EXPECT_EQ(ignore.title.rfind("L3 DL RR IGNORED ", 0), 0u) << ignore.title;
 }
 
-TEST(BcchReport, StartsAtTheProtocolByteAndAppliesOnlyTheServingCell) {
+TEST(BcchReport, StartsAtTheProtocolByte) {
     OrbitelDevice dev(83);
     // System Information Type 3 after a pseudo-length byte.
     const std::string si3 = "Bcch_Report: 62 49 06 1B 00 01 32 F4 01 00 01 C9 03 05 27 47 40 E5 04 00 2C 0B 2B 2B";
@@ -294,6 +294,22 @@ TEST(BcchReport, StartsAtTheProtocolByteAndAppliesOnlyTheServingCell) {
     dev.HoldServingBcch(62);
     const Decoded serving = dev.Decode(si3);
     EXPECT_EQ(serving.title, d.title);
+}
+
+TEST(BcchReport, OnlyTheServingCellsListsAreApplied) {
+    // System Information Type 2: its BA list (ARFCN 1) is applied for the serving BCCH only.
+    std::string si2 = "Bcch_Report: 62 59 06 02";
+    for (int i = 0; i < 15; ++i) si2 += " 00";
+    si2 += " 01 FF 00 00 00";
+    OrbitelDevice other(83);
+    other.HoldServingBcch(70);
+    const Decoded notServing = other.Decode(si2);
+    EXPECT_TRUE(notServing.title.find("System Information Type 2") != std::string::npos) << notServing.title;
+    OrbitelDevice serving(83);
+    serving.HoldServingBcch(62);
+    const Decoded applied = serving.Decode(si2);
+    EXPECT_GT(applied.writes.size(), notServing.writes.size());
+    for (const auto& w : notServing.writes) EXPECT_TRUE(applied.Wrote(w.first)) << w.first;
 }
 
 TEST(PageReport, ShowsItsCountersAndTheMessage) {

@@ -173,3 +173,23 @@ TEST(DecodeDeviceFactory, FirstRegistrationOfACodeStaysInForce) {
 }
 
 }  // namespace
+
+#include "services/Settings.h"
+
+namespace {
+
+TEST(DecodeDeviceBase, DecodePrefsComeFromTheHostSettings) {
+    struct Case { bool set; ZynVariant value; bool hex; };
+    const Case cases[] = {{false, {}, false}, {true, true, true}, {true, std::string("1"), true}, {true, false, false}};
+    for (const Case& c : cases) {
+        veyra::ClearSettings();
+        if (c.set) veyra::SetSetting("General Settings^Decode Settings", "Hex Cell Id", c.value);
+        CZynDecodeDevice dev(CZynDeviceTypeInfo(1, 0, 0, 0, 0, "D", "M", 0));
+        veyra::DataState ds;
+        dev.PrepareDataState(&ds, nullptr, 0, nullptr);
+        EXPECT_EQ(dev.m_prefs.HexCellId, c.hex);
+    }
+    veyra::ClearSettings();
+}
+
+}  // namespace

@@ -28,6 +28,8 @@ ZysRetc CZynDecodeDevice::PrepareDataState(IZynDataState* ds, const IZynSchemaAc
     m_pDataState = ds;
     m_pSchema = schema;
     m_pObjectProperties = GetObjectProperties();
+    m_prefs.HexCellId =
+        zyGetSettingBool(m_pObjectProperties, "General Settings^Decode Settings", "Hex Cell Id", m_prefs.HexCellId);
     return ZYS_OK;
 }
 
