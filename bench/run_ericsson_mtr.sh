@@ -1,5 +1,5 @@
 #!/bin/sh
-# Times `veyra decode` (text to /dev/null) on a large binary MTR file and a
+# Times `veyra info` (the readers alone) and `veyra decode` (text to /dev/null) on a large binary MTR file and a
 # large hex-dump MTR file written by gen_ericsson_mtr. Run from a Release build
 # with -DZYN_BUILD_BENCH=ON:
 #   bench/run_ericsson_mtr.sh BUILD_DIR [SIZE_MB] [DIR]
@@ -34,6 +34,8 @@ cat "$BINFILE" "$HEXFILE" > /dev/null  # into the page cache: the runs measure t
 "$BIN/veyra" info "$BINFILE"
 "$BIN/veyra" info "$HEXFILE"
 for _ in $(seq "${RUNS:-1}"); do
+    run "info bin" "$BINFILE" "$BIN/veyra" info "$BINFILE"
+    run "info hex" "$HEXFILE" "$BIN/veyra" info "$HEXFILE"
     run "decode bin" "$BINFILE" "$BIN/veyra" decode --quiet "$BINFILE"
     run "decode hex" "$HEXFILE" "$BIN/veyra" decode --quiet "$HEXFILE"
 done

@@ -91,7 +91,7 @@ ZysRetc CDataFileHsLogRotadataGSM::ReadNextMessage(CZynGenericHsMessage& msg, in
     if (line.empty() || line[0] == '#') return ZYS_NOT_THIS_FORMAT;
 
     const RecordFields f = ParseRecordLine(line);
-    if (f.m_HaveTime && f.m_SecondsOfDay > -1.0) {
+    if (!m_Rereading && f.m_HaveTime && f.m_SecondsOfDay > -1.0) {
         // Whole milliseconds, the fraction dropped; a time of day a little
         // below 0 counts as midnight.
         const int64_t ms = std::max<int64_t>(0, static_cast<int64_t>(f.m_SecondsOfDay * 1000.0));
@@ -117,6 +117,20 @@ ZysRetc CDataFileHsLogRotadataGSM::ReadNextMessage(CZynGenericHsMessage& msg, in
     if (!f.m_Text.empty()) std::memcpy(buf, f.m_Text.data(), f.m_Text.size());
     buf[f.m_Text.size()] = '\0';
     return ZYS_OK;
+}
+
+ZysRetc CDataFileHsLogRotadataGSM::ReadMessage(CZynGenericHsMessage& msg, int64_t position, int32_t msgNumber,
+                                               const CZynMilliSecAbsTime& absTime, int64_t relTimeMs, double x,
+                                               double y, bool flag) {
+    m_Rereading = true;
+    const ZysRetc r = CDataFile::ReadMessage(msg, position, msgNumber, absTime, relTimeMs, x, y, flag);
+    m_Rereading = false;
+    if (r == ZYS_OK) {
+        msg.m_RelTimeMs = relTimeMs;
+        msg.m_PosX = x;
+        msg.m_PosY = y;
+    }
+    return r;
 }
 
 ZysRetc CDataFileHsLogRotadataGSM::ProcessReadNextMessageReturnCode(ZysRetc code) {

@@ -38,6 +38,11 @@ public:
     ZysRetc ReadFileInfo(const char* path) override;
     // 0 with the message; 1004 for an empty or "#" line (no record); 1 at the end.
     ZysRetc ReadNextMessage(CZynGenericHsMessage& msg, int32_t msgNumber) override;
+    // Re-reads one stored record: its text from the file, its time and
+    // position as the load stored them (a record line without a time took the
+    // time of the line before it, which a re-read cannot know).
+    ZysRetc ReadMessage(CZynGenericHsMessage& msg, int64_t position, int32_t msgNumber,
+                        const CZynMilliSecAbsTime& absTime, int64_t relTimeMs, double x, double y, bool flag) override;
     // A line that is no record (1004) does not stop the load; other codes as the base.
     ZysRetc ProcessReadNextMessageReturnCode(ZysRetc code) override;
 
@@ -59,4 +64,5 @@ public:
 private:
     std::string m_Line;
     CZynMilliSecRelTime m_LastRecordTime;  // time of the last record line that carried one
+    bool m_Rereading = false;              // inside ReadMessage: times are not worked out again
 };

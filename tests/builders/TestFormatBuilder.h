@@ -20,6 +20,11 @@ public:
         m_Text += std::to_string(stream) + ",W," + std::to_string(value) + "\n";
         return *this;
     }
+    // Indexed form only: the commit-pass value of a two-pass reader (time 0).
+    TestFormatBuilder& CommitPass(int stream, int value) {
+        m_Text += std::to_string(stream) + ",P," + std::to_string(value) + "\n";
+        return *this;
+    }
     TestFormatBuilder& Fail() {
         m_Text += "FAIL\n";
         return *this;

@@ -53,19 +53,17 @@ TEST(MtrDeviceLoad, CommitPassUsesTranslationsFromLaterRecords) {
     const veyra::LoadResult r = s.Run();
     ASSERT_EQ(r.m_Code, ZYS_OK) << r.m_Error;
     EXPECT_EQ(r.m_ReaderName, "Ericsson GSM MTR");
-    ASSERT_EQ(sink.msgs.size(), 20u);
-    // First pass: nothing shown.
-    for (size_t i = 0; i < 10; ++i) {
-        EXPECT_TRUE(sink.msgs[i].title.empty()) << i;
-        EXPECT_TRUE(sink.msgs[i].detail.empty()) << i;
-    }
-    EXPECT_EQ(sink.msgs[10].title, "Admin Record");
-    EXPECT_EQ(sink.msgs[11].title, "Event Report");
-    EXPECT_EQ(sink.msgs[11].msgClass, 149);
-    EXPECT_NE(sink.msgs[11].detail.find("   Target Cell: 234-08-100-6699\r\n"), std::string::npos)
-        << sink.msgs[11].detail;
-    EXPECT_EQ(sink.msgs[12].title, "Cell Translation");
-    EXPECT_EQ(sink.msgs[12].detail, "Cell 5: 234-08-100-6699\n");
+    // Both passes are stored; the first pass's results are not kept, so only
+    // the committing pass reaches the output.
+    EXPECT_EQ(r.m_Streams.at(0).m_Messages, 20u);
+    ASSERT_EQ(sink.msgs.size(), 10u);
+    EXPECT_EQ(sink.msgs[0].title, "Admin Record");
+    EXPECT_EQ(sink.msgs[1].title, "Event Report");
+    EXPECT_EQ(sink.msgs[1].msgClass, 149);
+    EXPECT_NE(sink.msgs[1].detail.find("   Target Cell: 234-08-100-6699\r\n"), std::string::npos)
+        << sink.msgs[1].detail;
+    EXPECT_EQ(sink.msgs[2].title, "Cell Translation");
+    EXPECT_EQ(sink.msgs[2].detail, "Cell 5: 234-08-100-6699\n");
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ TEST(MtrExamples, BinaryAndHexDumpExamplesDecode) {
     struct Case {
         const char* file;
         size_t messages;
-        size_t shownFrom;  // the binary file's first pass shows nothing
-    } cases[] = {{"examples/ericsson_mtr_small.bin", 58, 29}, {"examples/ericsson_mtr_small.MTR", 29, 0}};
+        size_t shownFrom;
+    } cases[] = {{"examples/ericsson_mtr_small.bin", 29, 0},  // the first pass is stored, not shown
+                 {"examples/ericsson_mtr_small.MTR", 29, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Titles sink;

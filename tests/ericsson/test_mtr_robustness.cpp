@@ -26,8 +26,9 @@ std::vector<mtrb::Record> SampleRecords() {
     return r;
 }
 
+// Gives the number of messages handed on.
 template <class Reader>
-void LoadAndReread(const std::string& content, const std::string& ext, size_t maxLen) {
+size_t LoadAndReread(const std::string& content, const std::string& ext, size_t maxLen) {
     TempFile f(content, ext);
     mtrtest::Loaded<Reader> l(f.Path());
     for (const mtrtest::Seen& s : l.ctx.seen) {
@@ -40,6 +41,7 @@ void LoadAndReread(const std::string& content, const std::string& ext, size_t ma
     EXPECT_NE(l.reader->ReadMessage(m, static_cast<int64_t>(l.ctx.seen.size()) + 5, 0, CZynMilliSecAbsTime(), 0, 0, 0,
                                     false),
               ZYS_OK);
+    return l.ctx.seen.size();
 }
 
 }  // namespace
@@ -52,14 +54,18 @@ TEST(MtrRobustness, BinaryTruncatedCorruptedAndRandom) {
         LoadAndReread<CDataFileCallTraceGSMEricssonBin>(good.substr(0, cut), "bin", 64);
     }
     std::mt19937 rng(1234);
+    size_t loaded = 0;
     for (int round = 0; round < 40; ++round) {
         std::string bad = good;
-        for (int k = 0; k < 30; ++k) bad[rng() % bad.size()] = static_cast<char>(rng());
+        for (int k = 0; k < 30; ++k) bad[64 * 10 + rng() % (bad.size() - 64 * 10)] = static_cast<char>(rng());
+        loaded += LoadAndReread<CDataFileCallTraceGSMEricssonBin>(bad, "bin", 64) > 0;
+        for (int k = 0; k < 3; ++k) bad[rng() % bad.size()] = static_cast<char>(rng());
         LoadAndReread<CDataFileCallTraceGSMEricssonBin>(bad, "bin", 64);
         std::string noise(64 * (10 + rng() % 40), '\0');
         for (char& c : noise) c = static_cast<char>(rng() % 16);  // small bytes pass more probe checks
         LoadAndReread<CDataFileCallTraceGSMEricssonBin>(noise, "bin", 64);
     }
+    EXPECT_EQ(loaded, 40u);  // corruption past the probe's window still loads
 }
 
 TEST(MtrRobustness, HexTruncatedCorruptedAndRandom) {
@@ -76,11 +82,13 @@ TEST(MtrRobustness, HexTruncatedCorruptedAndRandom) {
     }
     std::mt19937 rng(99);
     const char alphabet[] = "0123456789ABCDEF \t\r\n*ENDOFBLCKILUMP";
+    size_t loaded = 0;
     for (int round = 0; round < 40; ++round) {
         std::string bad = good;
         for (int k = 0; k < 40; ++k) bad[rng() % bad.size()] = alphabet[rng() % (sizeof alphabet - 1)];
-        LoadAndReread<CDataFileCallTraceGSMEricsson>(bad, "MTR", 65);
+        loaded += LoadAndReread<CDataFileCallTraceGSMEricsson>(bad, "MTR", 65) > 0;
     }
+    EXPECT_GT(loaded, 0u);
     // Overlong lines and blocks: a line of 9000 characters, a block of more than 2000 bytes.
     std::string longLine = "0000  " + std::string(9000, 'A');
     mtrb::HexDump big;

@@ -256,13 +256,14 @@ TEST_F(Aircom, IdleCountAndModeRules) {
     badBcch[0] = 1025;
     std::vector<int> badLev = IdleValues(1);
     badLev[2] = 100;
+    std::vector<int> short1 = IdleValues(1);
+    short1.pop_back();
     const Case cases[] = {
         {"no neighbours", 1, IdleValues(0), "Aircom Idle: BCCH: 62, BSIC: 07, RxLev: -65", true, 0},
         {"two neighbours", 1, IdleValues(2), "Aircom Idle: BCCH: 62, BSIC: 07, RxLev: -65", true, 2},
         {"32 neighbours (99 values)", 1, IdleValues(32), "Aircom Idle: BCCH: 62, BSIC: 07, RxLev: -65", true, 32},
         {"33 neighbours (102 values)", 1, IdleValues(33), "Aircom Idle", false, 0},
-        {"one value short of a triple", 1, std::vector<int>(IdleValues(1).begin(), IdleValues(1).end() - 1),
-         "Aircom Idle", false, 0},
+        {"one value short of a triple", 1, short1, "Aircom Idle", false, 0},
         {"two values", 1, {62, 7}, "Aircom Idle", false, 0},
         {"one value", 1, {62}, "Aircom Idle", false, 0},
         {"BCCH 1025", 1, badBcch, "Aircom Idle", false, 0},
@@ -440,13 +441,20 @@ TEST_F(Aircom, RFScanSortedListsAndTopTen) {
     v[520 - 388] = 60;   // channel 520
     const Out o = Decode(B::KeywordDec("RF", v));
     const std::pair<const char*, const char*> expected[] = {
-        {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV[0]", "600"},        {"ATTR_ID_SCAN_SORT_SIGLEVEL_BY_SIGLEV[0]", "-40"},
-        {"ATTR_ID_SCAN_SORT_INDEX_BY_SIGLEV[0]", "212"},         {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV[1]", "10"},
-        {"ATTR_ID_SCAN_SORT_INDEX_BY_SIGLEV[1]", "9"},           {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV[2]", "520"},
-        {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV[3]", "1"},          {"ATTR_ID_SCAN_SORT_SIGLEVEL_BY_SIGLEV[3]", "-100"},
-        {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV_GSM900[0]", "10"},  {"ATTR_ID_SCAN_SORT_SIGLEVEL_BY_SIGLEV_GSM900[0]", "-50"},
-        {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV_GSM900[1]", "1"},   {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV_GSM1800[0]", "600"},
-        {"ATTR_ID_SCAN_SORT_SIGLEVEL_BY_SIGLEV_GSM1800[0]", "-40"}, {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV_GSM1800[1]", "520"},
+        {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV[0]", "600"},
+        {"ATTR_ID_SCAN_SORT_SIGLEVEL_BY_SIGLEV[0]", "-40"},
+        {"ATTR_ID_SCAN_SORT_INDEX_BY_SIGLEV[0]", "212"},
+        {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV[1]", "10"},
+        {"ATTR_ID_SCAN_SORT_INDEX_BY_SIGLEV[1]", "9"},
+        {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV[2]", "520"},
+        {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV[3]", "1"},
+        {"ATTR_ID_SCAN_SORT_SIGLEVEL_BY_SIGLEV[3]", "-100"},
+        {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV_GSM900[0]", "10"},
+        {"ATTR_ID_SCAN_SORT_SIGLEVEL_BY_SIGLEV_GSM900[0]", "-50"},
+        {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV_GSM900[1]", "1"},
+        {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV_GSM1800[0]", "600"},
+        {"ATTR_ID_SCAN_SORT_SIGLEVEL_BY_SIGLEV_GSM1800[0]", "-40"},
+        {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV_GSM1800[1]", "520"},
         {"ATTR_ID_SCAN_SORT_CHANNO_BY_SIGLEV_GSM1800[2]", "512"},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(o.Get(key), value) << key;

@@ -220,12 +220,44 @@ TEST(BuzzardReader, TimeCarriesAndShortLines) {
     }
 }
 
+// A stored record read again keeps the time and position the load gave it.
+TEST(BuzzardReader, ReReadKeepsTheStoredTimeAndPosition) {
+    BuzzardBuilder b;
+    b.Record(10, 0, 4.0, 1.0, 2.0, "A").Line("xx:xx:xxxxxx    3.000000   4.000000 B").Record(10, 0, 9.0, 5.0, 6.0, "C");
+    TempFile f(b.Text(), "BUZ");
+    Reader* r = new Reader;
+    CZynRefPtr<CDataFile> ref(r);
+    ASSERT_EQ(r->DataFileInit(f.Path().c_str(), ""), ZYS_OK);
+    std::vector<int64_t> positions;
+    std::vector<CZynGenericHsMessage> msgs;
+    for (int n = 0; n < 20; ++n) {
+        const int64_t pos = r->GetFile().Tell();
+        CZynGenericHsMessage m;
+        const ZysRetc c = r->ReadNextMessage(m, n);
+        if (c == ZYS_NO_MORE_MESSAGES) break;
+        if (c != ZYS_OK) continue;
+        positions.push_back(pos);
+        msgs.push_back(m);
+    }
+    ASSERT_EQ(msgs.size(), 3u);
+    EXPECT_EQ(msgs[1].m_RelTimeMs, 4000);  // the time of the line before
+    CZynGenericHsMessage again;
+    ASSERT_EQ(r->ReadMessage(again, positions[1], 1, r->GetFileStartTime(), msgs[1].m_RelTimeMs, msgs[1].m_PosX,
+                             msgs[1].m_PosY, false),
+              ZYS_OK);
+    EXPECT_STREQ(again.GetText(), "B");
+    EXPECT_EQ(again.m_RelTimeMs, 4000);
+    EXPECT_DOUBLE_EQ(again.m_PosX, 3.0);
+    EXPECT_EQ(again.m_PosQuality, 100);
+}
+
 TEST(BuzzardReader, FirstRecordWithoutTimeIsAtZero) {
     BuzzardBuilder b;
-    b.Line("xx:xx:xxxxxx   1.000000  2.000000 A").Record(10, 0, 3.0, 1.0, 2.0, "B");
+    b.Line("xx:xx:xxxxxx    1.000000   2.000000 A").Record(10, 0, 3.0, 1.0, 2.0, "B");
     const std::vector<Read> recs = Records(b.Text());
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0].timeMs, 0);
+    EXPECT_EQ(recs[0].text, "A");
     EXPECT_EQ(recs[1].timeMs, 3000);
 }
 

@@ -258,3 +258,21 @@ TEST(ReaderChoice, ByExtensionAndProbe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Engine, APrePassBuildsTheDataStateButItsResultsAreNotKept) {
+    TestFormatBuilder b(1, true);
+    b.CommitPass(0, 0).Msg(0, 0, "v=1").Msg(0, 10, "v=2").CommitPass(0, 1).Msg(0, 0, "v=3").Msg(0, 10, "v=4");
+    TempFile f(b.Text(), "ztsi");
+    Capture cap;
+    veyra::LoadResult r = Load(f.Path(), cap);
+    ASSERT_EQ(r.m_Code, ZYS_OK);
+    EXPECT_EQ(r.m_Streams.at(0).m_Messages, 4u);  // both passes are in the store
+    ASSERT_EQ(cap.msgs.size(), 2u);               // only the committing pass is shown
+    EXPECT_EQ(cap.msgs[0].title, "Test: v=3");
+    // The pre-pass wrote into the data state: the committing pass sees its value.
+    EXPECT_TRUE(Has(cap.msgs[0].detail, "Last value: 2@1")) << cap.msgs[0].detail;
+}
+
+}  // namespace

@@ -17,6 +17,7 @@ const ZynAttrId ATTR_ID_TEST_STREAM = ZydBindAttribute("ATTR_ID_TEST_STREAM");
 const ZynAttrId ATTR_ID_TEST_READER = ZydBindAttribute("ATTR_ID_TEST_READER");
 const ZynAttrId ATTR_ID_FILE_POS_T = ZydBindAttribute("ATTR_ID_FILE_POS");
 const ZynAttrId ATTR_ID_TIME_T = ZydBindAttribute("ATTR_ID_TIME");
+const ZynAttrId ATTR_ID_COMMIT_PASS_T = ZydBindAttribute("ATTR_ID_FILE_DECODE_COMMIT_PASS");
 const ZynAttrId ATTR_ID_START_T = ZydBindAttribute("ATTR_ID_STREAM_START_ABS_TIME_IN_SECS");
 
 bool ParseDataLine(const std::string& line, int& stream, std::string& time, std::string& payload) {
@@ -62,7 +63,7 @@ public:
         if (line == "FAIL") return ZYS_NOT_THIS_FORMAT;
         int stream = 0;
         std::string time, payload;
-        if (!ParseDataLine(line, stream, time, payload) || time == "W") return ZYS_SKIP;
+        if (!ParseDataLine(line, stream, time, payload) || time == "W" || time == "P") return ZYS_SKIP;
         msg.SetContent(payload);
         msg.m_StreamKey = static_cast<int16_t>(stream);
         msg.m_RelTimeMs = std::atoll(time.c_str());
@@ -100,6 +101,11 @@ public:
             if (!ParseDataLine(line, stream, time, payload)) continue;
             CZynDataStreamPhysical* s = GetDataStream(stream);
             if (!s) return ZYS_NO_STREAM;
+            if (time == "P") {
+                if (IZynDataState* ds = s->GetDataState())
+                    ds->SetIntValue(ATTR_ID_COMMIT_PASS_T, std::atoi(payload.c_str()), 0, ZYN_TIME_STREAM);
+                continue;
+            }
             if (time == "W") {
                 if (IZynDataState* ds = s->GetDataState())
                     ds->SetIntValue(ATTR_ID_TEST_READER, std::atoi(payload.c_str()));

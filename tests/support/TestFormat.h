@@ -5,7 +5,8 @@
 // extension "ztsi"). Then data lines "<stream>,<time ms>,<payload>"; a line
 // "FAIL" makes the reader fail with 1004; in the indexed format a line
 // "<stream>,W,<n>" writes ATTR_ID_TEST_READER = n into that stream's data
-// state without adding a message.
+// state without adding a message, and "<stream>,P,<n>" writes the commit-pass
+// value n (time 0) the way a two-pass reader does.
 //
 // The payload is tokens separated by ';': "v=N" writes ATTR_ID_TEST_VALUE,
 // "s=TEXT" ATTR_ID_TEST_TEXT, "g=N" ATTR_ID_TEST_STREAM at time 0, "clear"

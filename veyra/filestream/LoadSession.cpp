@@ -12,7 +12,7 @@ namespace veyra {
 namespace {
 
 struct HostAttributes {
-    ZynAttrId filePos, time, streamStart, deviceType, logfileLabel;
+    ZynAttrId filePos, time, streamStart, deviceType, logfileLabel, commitPass;
     HostAttributes() {
         IZynSchemaAccessor2* s = GetSchemaDefsDynamic();
         filePos = s->GetAttributeId("ATTR_ID_FILE_POS");
@@ -20,6 +20,7 @@ struct HostAttributes {
         streamStart = s->GetAttributeId("ATTR_ID_STREAM_START_ABS_TIME_IN_SECS");
         deviceType = s->GetAttributeId("ATTR_ID_STREAM_DEVICE_TYPE");
         logfileLabel = s->GetAttributeId("ATTR_ID_LOGFILE_LABEL");
+        commitPass = s->GetAttributeId("ATTR_ID_FILE_DECODE_COMMIT_PASS");
     }
 };
 
@@ -123,7 +124,7 @@ ZysRetc LoadSession::OnMessageAdded(CZynDataStreamPhysical& stream, const CZynMe
             }
         }
     }
-    DecodeOne(stream, st, entry, msg, *m_Output, false);
+    if (!DecodeOne(stream, st, entry, msg, *m_Output, false)) return ZYS_OK;
     for (auto& l : st.m_Listeners) {
         try {
             l->OnNewData(&st.m_Ds);
@@ -133,10 +134,16 @@ ZysRetc LoadSession::OnMessageAdded(CZynDataStreamPhysical& stream, const CZynMe
     return ZYS_OK;
 }
 
-void LoadSession::DecodeOne(CZynDataStreamPhysical& stream, StreamState& st, const CZynMessageIndexEntry& entry,
+bool LoadSession::DecodeOne(CZynDataStreamPhysical& stream, StreamState& st, const CZynMessageIndexEntry& entry,
                             const CZynGenericHsMessage& msg, IOutputSink& out, bool readOnly) {
     const HostAttributes& ids = HostIds();
     DataState& ds = st.m_Ds;
+    // A reader that hands the records over twice marks its first pass with a
+    // commit-pass value of 0: that pass builds the data state, but its results
+    // are not kept, so no text is asked for and nothing goes to the output.
+    ZynRetVal pass;
+    const bool prePass = !readOnly && ds.GetValue(pass, ids.commitPass, 0, ZYN_TIME_STREAM) == ZYS_OK &&
+                         (pass.m_Type == ZYN_VT_STRING || pass.AsInt64() == 0);
     CZynDecodeDevice* device = st.m_Device.get();
     CZynExpandedMessage exp;
     for (int slot = 0; slot <= kMaxDecodeAgain; ++slot) {
@@ -146,10 +153,10 @@ void LoadSession::DecodeOne(CZynDataStreamPhysical& stream, StreamState& st, con
             ds.SetInt64Value(ids.time, entry.m_RelTimeMs, 0, ZYN_TIME_CURRENT, 0);
         }
         exp.Clear();
-        exp.m_WantTitle = m_Options.m_WantTitle;
-        exp.m_WantDetail = m_Options.m_WantDetail;
-        exp.m_WantRaw = m_Options.m_WantRaw;
-        exp.m_WantSiteLookup = m_Options.m_Cells != nullptr;
+        exp.m_WantTitle = m_Options.m_WantTitle && !prePass;
+        exp.m_WantDetail = m_Options.m_WantDetail && !prePass;
+        exp.m_WantRaw = m_Options.m_WantRaw && !prePass;
+        exp.m_WantSiteLookup = m_Options.m_Cells != nullptr && !prePass;
         ZysRetc r = ZYS_NOT_HANDLED;
         if (device) {
             auto* cells = const_cast<IZydCellRefs_Search*>(m_Options.m_Cells);
@@ -168,8 +175,9 @@ void LoadSession::DecodeOne(CZynDataStreamPhysical& stream, StreamState& st, con
         d.m_Slot = slot;
         d.m_FilePos = entry.m_FilePos;
         d.m_TimeMs = entry.m_RelTimeMs;
-        d.m_X = entry.m_PosQuality > 0 || entry.m_PosX != ZYN_NO_POSITION ? entry.m_PosX : ZYN_NO_POSITION;
-        d.m_Y = entry.m_PosQuality > 0 || entry.m_PosY != ZYN_NO_POSITION ? entry.m_PosY : ZYN_NO_POSITION;
+        // A message has a position when its quality says so (100 with one, 0 without).
+        d.m_X = entry.m_PosQuality > 0 ? entry.m_PosX : ZYN_NO_POSITION;
+        d.m_Y = entry.m_PosQuality > 0 ? entry.m_PosY : ZYN_NO_POSITION;
         if (exp.m_PosX != ZYN_NO_POSITION || exp.m_PosY != ZYN_NO_POSITION) {
             d.m_X = exp.m_PosX;
             d.m_Y = exp.m_PosY;
@@ -180,10 +188,11 @@ void LoadSession::DecodeOne(CZynDataStreamPhysical& stream, StreamState& st, con
         d.m_Expanded = &exp;
         d.m_Writes = &ds.GetWrites();
         d.m_Raw = &msg;
-        out.OnMessage(d);
+        if (!prePass) out.OnMessage(d);
         ds.ClearWrites();
         if (r != ZYS_DECODE_AGAIN) break;
     }
+    return !prePass;
 }
 
 ZysRetc LoadSession::OnProgress(int32_t percent) {

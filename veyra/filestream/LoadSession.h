@@ -105,7 +105,9 @@ public:
 private:
     struct StreamState;
     StreamState& StateOf(CZynDataStreamPhysical& stream);
-    void DecodeOne(CZynDataStreamPhysical& stream, StreamState& st, const CZynMessageIndexEntry& entry,
+    // Decodes one message (and its decode-again slots); false when its result
+    // is not kept (a reader's pre-pass).
+    bool DecodeOne(CZynDataStreamPhysical& stream, StreamState& st, const CZynMessageIndexEntry& entry,
                    const CZynGenericHsMessage& msg, IOutputSink& out, bool readOnly);
     void FinishStreams();
     StreamSummary Summarise(CZynDataStreamPhysical& stream) const;
