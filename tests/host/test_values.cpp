@@ -5,6 +5,8 @@
 #include <cinttypes>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -448,6 +450,64 @@ TEST(GenericHsMessage, ContentIsAlwaysFollowedByANul) {
     EXPECT_EQ(m.m_PosX, ZYN_NO_POSITION);
     m.Clear(true);
     EXPECT_STREQ(m.GetText(), "");
+}
+
+}  // namespace
+
+namespace {
+
+std::string RefFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string RefFormat(const char* fmt, ...) {
+    char buf[512];
+    va_list a;
+    va_start(a, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, a);
+    va_end(a);
+    return buf;
+}
+
+// The text helpers format integers and texts themselves; every flag, width
+// and length they take must give what the C library gives.
+TEST(Texts, FormattingAgreesWithTheCLibrary) {
+    const long long values[] = {0, 1, -1, 9, 10, -10, 255, 256, 65535, 65536, -32768, -128, 127,
+                                INT_MAX, INT_MIN, LLONG_MAX, LLONG_MIN, 0xdeadbeefLL, 123456789};
+    const char* const flags[] = {"", "-", "0", "-0"};
+    const char* const widths[] = {"", "1", "3", "10", "28"};
+    const char* const lengths[] = {"", "h", "hh", "l", "ll", "z"};
+    const char conversions[] = "diuxX";
+    for (const char* fl : flags)
+        for (const char* w : widths)
+            for (const char* len : lengths)
+                for (int c = 0; c < 5; ++c)
+                    for (long long v : values) {
+                        char f[32];
+                        std::snprintf(f, sizeof f, "a%%%s%s%s%cb", fl, w, len, conversions[c]);
+                        std::string got, want;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+                        if (!std::strcmp(len, "l")) {
+                            got = zyFormat(f, static_cast<long>(v));
+                            want = RefFormat(f, static_cast<long>(v));
+                        } else if (!std::strcmp(len, "ll")) {
+                            got = zyFormat(f, v);
+                            want = RefFormat(f, v);
+                        } else if (!std::strcmp(len, "z")) {
+                            got = zyFormat(f, static_cast<size_t>(v));
+                            want = RefFormat(f, static_cast<size_t>(v));
+                        } else {
+                            got = zyFormat(f, static_cast<int>(v));
+                            want = RefFormat(f, static_cast<int>(v));
+                        }
+#pragma GCC diagnostic pop
+                        ASSERT_EQ(got, want) << f << " with " << v;
+                    }
+    EXPECT_EQ(zyFormat("%s|%5s|%-5s|%c%3c|%%", "hi", "ab", "cd", 'A', 'B'),
+              RefFormat("%s|%5s|%-5s|%c%3c|%%", "hi", "ab", "cd", 'A', 'B'));
+    EXPECT_EQ(zyFormat("%.2f %+d %*d % d", 1.005, 3, 4, 5, 6), RefFormat("%.2f %+d %*d % d", 1.005, 3, 4, 5, 6));
+    // A text argument that points into the text being appended to.
+    std::string out = "abcdef";
+    zyAppendF(out, "|%s|%d", out.c_str() + 2, 9);
+    EXPECT_EQ(out, "abcdef|cdef|9");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include <unistd.h>
@@ -37,7 +38,7 @@ void OutBuffer::Flush() {
 
 // ---- attribute names ----
 
-const AttrNames::Entry& AttrNames::Get(ZynAttrId id) {
+const AttrNames::Entry& AttrNames::Lookup(ZynAttrId id) {
     auto it = m_Cache.find(id);
     if (it != m_Cache.end()) return it->second;
     Entry e;
@@ -46,7 +47,13 @@ const AttrNames::Entry& AttrNames::Get(ZynAttrId id) {
         if (const CZynSchemaEntry* entry = schema->GetSchemaEntry(id)) e.m_IsArray = entry->IsAnArray();
     }
     if (e.m_Name.empty()) e.m_Name = "ATTR#" + std::to_string(id);
-    return m_Cache.emplace(id, std::move(e)).first->second;
+    const Entry& kept = m_Cache.emplace(id, std::move(e)).first->second;
+    // The entries stay where the map put them, so the flat table can point at them.
+    if (id >= 0 && static_cast<size_t>(id) < kFlatLimit) {
+        if (static_cast<size_t>(id) >= m_Flat.size()) m_Flat.resize(static_cast<size_t>(id) + 1, nullptr);
+        m_Flat[static_cast<size_t>(id)] = &kept;
+    }
+    return kept;
 }
 
 const std::string& AttrNames::Name(ZynAttrId id) { return Get(id).m_Name; }
@@ -94,26 +101,51 @@ void AppendEscaped(std::string& out, const std::string& text) {
     out += '"';
 }
 
-// Splits a module text into lines at "\r\n", "\n" or a lone "\r"; a text that
-// ends with a line end gives no empty line after it. Blank lines at the end go.
-std::vector<std::string_view> SplitLines(const std::string& text) {
-    std::vector<std::string_view> lines;
-    const std::string_view all(text);
+// Calls fn for each line of a module text, split at "\r\n", "\n" or a lone
+// "\r"; a text that ends with a line end gives no empty line after it. Blank
+// lines at the end go. Scans the text in place.
+template <class Fn>
+void ForEachLine(std::string_view all, Fn&& fn) {
+    // A line is kept when it, or a line after it, holds a character that is
+    // neither a blank nor a line end.
+    const size_t last = all.find_last_not_of(" \t\r\n");
+    if (last == std::string_view::npos) return;
+    const char* const base = all.data();
+    const size_t size = all.size();
+    // The next '\r' and the next '\n' at or after start (size when none),
+    // each looked for again only once start has passed it.
+    auto next = [base, size](char c, size_t from) {
+        const void* hit = from < size ? std::memchr(base + from, c, size - from) : nullptr;
+        return hit ? static_cast<size_t>(static_cast<const char*>(hit) - base) : size;
+    };
+    size_t nextCr = next('\r', 0);
+    size_t nextLf = next('\n', 0);
     size_t start = 0;
-    size_t i = 0;
-    while (i < all.size()) {
-        const char c = all[i];
-        if (c == '\n' || c == '\r') {
-            lines.push_back(all.substr(start, i - start));
-            i += (c == '\r' && i + 1 < all.size() && all[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
+    while (start <= last) {
+        if (nextCr < start) nextCr = next('\r', start);
+        if (nextLf < start) nextLf = next('\n', start);
+        const size_t i = std::min(nextCr, nextLf);
+        fn(std::string_view(base + start, i - start));
+        if (i >= size) break;
+        start = i + ((base[i] == '\r' && i + 1 < size && base[i + 1] == '\n') ? 2 : 1);
     }
-    if (start < all.size()) lines.push_back(all.substr(start));
-    while (!lines.empty() && lines.back().find_first_not_of(" \t") == std::string_view::npos) lines.pop_back();
-    return lines;
+}
+
+// Appends the lines of a text joined by blanks, empty lines left out.
+// Returns whether anything was appended; before the first line goes lead
+// when it is not 0.
+bool AppendOneLine(std::string& out, const std::string& text, char lead) {
+    bool any = false;
+    ForEachLine(text, [&](std::string_view line) {
+        if (line.empty()) return;
+        if (any)
+            out += ' ';
+        else if (lead)
+            out += lead;
+        out += line;
+        any = true;
+    });
+    return any;
 }
 
 std::string_view TrimRight(std::string_view s) {
@@ -171,35 +203,32 @@ void AppendClock(std::string& out, int64_t ms) {
 
 void AppendIndentedLines(std::string& out, const std::string& text, const char* indent) {
     if (text.empty()) return;
-    for (std::string_view line : SplitLines(text)) {
+    const size_t indentLen = std::strlen(indent);
+    ForEachLine(text, [&](std::string_view line) {
         line = TrimRight(line);
         if (!line.empty()) {
-            out += indent;
+            out.append(indent, indentLen);
             out += line;
         }
         out += '\n';
-    }
+    });
 }
 
 std::string NormaliseText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     bool first = true;
-    for (std::string_view line : SplitLines(text)) {
+    ForEachLine(text, [&](std::string_view line) {
         if (!first) out += '\n';
         out += line;
         first = false;
-    }
+    });
     return out;
 }
 
 std::string OneLine(const std::string& text) {
     std::string out;
-    for (std::string_view line : SplitLines(text)) {
-        if (line.empty()) continue;
-        if (!out.empty()) out += ' ';
-        out += line;
-    }
+    AppendOneLine(out, text, 0);
     return out;
 }
 
@@ -263,13 +292,7 @@ void TextSink::OnMessage(const DecodedMessage& msg) {
     }
     o += ']';
     const CZynExpandedMessage* exp = msg.m_Expanded;
-    if (exp && !exp->m_Title.empty()) {
-        const std::string title = OneLine(exp->m_Title);
-        if (!title.empty()) {
-            o += ' ';
-            o += title;
-        }
-    }
+    if (exp && !exp->m_Title.empty()) AppendOneLine(o, exp->m_Title, ' ');
     o += '\n';
     if (msg.m_NoDevice) {
         o += "  no decode device for device type ";
@@ -290,17 +313,18 @@ void TextSink::OnMessage(const DecodedMessage& msg) {
         if (exp) {
             for (const auto& [label, value] : exp->m_Elems) {
                 o += "  ";
-                o += OneLine(label);
+                AppendOneLine(o, label, 0);
                 o += ": ";
-                o += OneLine(value);
+                AppendOneLine(o, value, 0);
                 o += '\n';
             }
         }
         if (msg.m_Writes) {
             for (const AttributeWrite& w : *msg.m_Writes) {
+                const AttrNames::Entry& name = m_Names.Get(w.m_Id);
                 o += "  ";
-                o += m_Names.Name(w.m_Id);
-                if (w.m_Index != 0 || m_Names.IsArray(w.m_Id)) {
+                o += name.m_Name;
+                if (w.m_Index != 0 || name.m_IsArray) {
                     o += '[';
                     AppendNumber(o, w.m_Index);
                     o += ']';

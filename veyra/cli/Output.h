@@ -42,18 +42,28 @@ private:
 // Attribute names and array flags from the schema, looked up once per identifier.
 class AttrNames {
 public:
+    struct Entry {
+        std::string m_Name;
+        bool m_IsArray = false;
+    };
+    // The name and array flag of an attribute; the reference stays valid as
+    // long as this object lives.
+    const Entry& Get(ZynAttrId id) {
+        if (id >= 0 && static_cast<size_t>(id) < m_Flat.size()) {
+            if (const Entry* e = m_Flat[static_cast<size_t>(id)]) return *e;
+        }
+        return Lookup(id);
+    }
     const std::string& Name(ZynAttrId id);
     bool IsArray(ZynAttrId id);
     // "NAME" or "NAME[index]": the index is shown when it is not 0 or the attribute is an array.
     std::string Label(ZynAttrId id, ZynAttrIndex index);
 
 private:
-    struct Entry {
-        std::string m_Name;
-        bool m_IsArray = false;
-    };
-    const Entry& Get(ZynAttrId id);
+    static constexpr size_t kFlatLimit = size_t(1) << 20;  // identifiers below this get a flat slot
+    const Entry& Lookup(ZynAttrId id);
     std::unordered_map<ZynAttrId, Entry> m_Cache;
+    std::vector<const Entry*> m_Flat;  // by identifier, into m_Cache
 };
 
 // Appends a value as text: numbers in their shortest exact form, booleans as

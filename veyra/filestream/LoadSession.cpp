@@ -145,7 +145,21 @@ bool LoadSession::DecodeOne(CZynDataStreamPhysical& stream, StreamState& st, con
     const bool prePass = !readOnly && ds.GetValue(pass, ids.commitPass, 0, ZYN_TIME_STREAM) == ZYS_OK &&
                          (pass.m_Type == ZYN_VT_STRING || pass.AsInt64() == 0);
     CZynDecodeDevice* device = st.m_Device.get();
-    CZynExpandedMessage exp;
+    // One expanded message per thread is reused from message to message, so its
+    // texts keep their capacity (Clear empties them without freeing). A nested
+    // decode (a sink that decodes again while it writes) gets its own.
+    thread_local CZynExpandedMessage t_Reused;
+    thread_local bool t_ReusedBusy = false;
+    CZynExpandedMessage local;
+    const bool reuse = !t_ReusedBusy;
+    CZynExpandedMessage& exp = reuse ? t_Reused : local;
+    struct BusyGuard {
+        bool active;
+        explicit BusyGuard(bool a) : active(a) { if (active) t_ReusedBusy = true; }
+        ~BusyGuard() { if (active) t_ReusedBusy = false; }
+        BusyGuard(const BusyGuard&) = delete;
+        BusyGuard& operator=(const BusyGuard&) = delete;
+    } busy(reuse);
     for (int slot = 0; slot <= kMaxDecodeAgain; ++slot) {
         ds.BeginMessage(entry.m_MsgNumber, entry.m_RelTimeMs);
         if (!readOnly) {

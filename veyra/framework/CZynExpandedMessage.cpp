@@ -1,12 +1,201 @@
 #include "CZynExpandedMessage.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 const char* const ConstCRLFStr = "\r\n";
 
+namespace {
+
+// The conversions the fast path formats itself: flags '-' and '0', a width of
+// digits, the lengths hh, h, l, ll, z, and d i u x X c s %. Anything else (a
+// precision, '*', floating point, wide texts, ...) goes through vsnprintf.
+struct FmtSpec {
+    bool left = false;
+    bool zero = false;
+    int width = 0;
+    int length = 0;  // 0 none, 1 h, 2 hh, 3 l, 4 ll, 5 z
+    char conv = 0;
+};
+
+// Reads one conversion after its '%'; returns the character after it, or
+// nullptr when the fast path does not handle it.
+const char* ParseSpec(const char* p, FmtSpec& s) {
+    for (;; ++p) {
+        if (*p == '-')
+            s.left = true;
+        else if (*p == '0')
+            s.zero = true;
+        else
+            break;
+    }
+    while (*p >= '0' && *p <= '9') {
+        if (s.width > 100000) return nullptr;
+        s.width = s.width * 10 + (*p - '0');
+        ++p;
+    }
+    if (*p == 'h') {
+        ++p;
+        s.length = 1;
+        if (*p == 'h') {
+            ++p;
+            s.length = 2;
+        }
+    } else if (*p == 'l') {
+        ++p;
+        s.length = 3;
+        if (*p == 'l') {
+            ++p;
+            s.length = 4;
+        }
+    } else if (*p == 'z') {
+        ++p;
+        s.length = 5;
+    }
+    switch (*p) {
+        case 'd': case 'i': case 'u': case 'x': case 'X': break;
+        case 'c': case 's':
+            if (s.length != 0 || s.zero) return nullptr;
+            break;
+        case '%':
+            if (s.length != 0 || s.zero || s.left || s.width != 0) return nullptr;
+            break;
+        default: return nullptr;
+    }
+    s.conv = *p;
+    return p + 1;
+}
+
+void AppendPadded(std::string& out, const char* text, size_t len, const FmtSpec& s) {
+    const size_t width = static_cast<size_t>(s.width);
+    if (len >= width) {
+        out.append(text, len);
+    } else if (s.left) {
+        out.append(text, len);
+        out.append(width - len, ' ');
+    } else {
+        out.append(width - len, ' ');
+        out.append(text, len);
+    }
+}
+
+void AppendInteger(std::string& out, const FmtSpec& s, bool negative, unsigned long long magnitude) {
+    char digits[32];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    const bool hex = s.conv == 'x' || s.conv == 'X';
+    const char* set = s.conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    do {
+        *--p = set[hex ? (magnitude & 15) : (magnitude % 10)];
+        magnitude = hex ? (magnitude >> 4) : (magnitude / 10);
+    } while (magnitude != 0);
+    const size_t len = static_cast<size_t>(end - p) + (negative ? 1 : 0);
+    const size_t width = static_cast<size_t>(s.width);
+    if (len >= width || s.left) {
+        if (negative) out += '-';
+        out.append(p, end);
+        if (len < width) out.append(width - len, ' ');
+    } else if (s.zero) {
+        if (negative) out += '-';
+        out.append(width - len, '0');
+        out.append(p, end);
+    } else {
+        out.append(width - len, ' ');
+        if (negative) out += '-';
+        out.append(p, end);
+    }
+}
+
+// Formats into out as vsnprintf would; returns false, with out as it was,
+// at the first conversion it does not handle.
+bool FastFormat(std::string& out, const char* fmt, va_list args) {
+    const size_t old = out.size();
+    const char* p = fmt;
+    while (*p) {
+        const char* run = p;
+        p = std::strchr(run, '%');
+        if (!p) p = run + std::strlen(run);
+        if (p != run) out.append(run, p);
+        if (!*p) break;
+        FmtSpec s;
+        p = ParseSpec(p + 1, s);
+        if (!p) {
+            out.resize(old);
+            return false;
+        }
+        switch (s.conv) {
+            case '%': out += '%'; break;
+            case 'c': {
+                const char c = static_cast<char>(static_cast<unsigned char>(va_arg(args, int)));
+                AppendPadded(out, &c, 1, s);
+                break;
+            }
+            case 's': {
+                const char* text = va_arg(args, const char*);
+                if (!text) text = "(null)";
+                // A text inside out itself could move while out grows: that
+                // case goes through vsnprintf, which writes elsewhere first.
+                const auto at = reinterpret_cast<uintptr_t>(text);
+                const auto begin = reinterpret_cast<uintptr_t>(out.data());
+                if (at >= begin && at <= begin + out.capacity()) {
+                    out.resize(old);
+                    return false;
+                }
+                AppendPadded(out, text, std::strlen(text), s);
+                break;
+            }
+            case 'd':
+            case 'i': {
+                long long v;
+                switch (s.length) {
+                    case 1: v = static_cast<short>(va_arg(args, int)); break;
+                    case 2: v = static_cast<signed char>(va_arg(args, int)); break;
+                    case 3: v = va_arg(args, long); break;
+                    case 4: v = va_arg(args, long long); break;
+                    case 5: v = static_cast<long long>(va_arg(args, ptrdiff_t)); break;
+                    default: v = va_arg(args, int); break;
+                }
+                const bool negative = v < 0;
+                const unsigned long long m =
+                    negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+                AppendInteger(out, s, negative, m);
+                break;
+            }
+            default: {  // u x X
+                unsigned long long v;
+                switch (s.length) {
+                    case 1: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
+                    case 2: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
+                    case 3: v = va_arg(args, unsigned long); break;
+                    case 4: v = va_arg(args, unsigned long long); break;
+                    case 5: v = va_arg(args, size_t); break;
+                    default: v = va_arg(args, unsigned); break;
+                }
+                AppendInteger(out, s, false, v);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+
 void zyAppendV(std::string& out, const char* fmt, va_list args) {
     if (!fmt) return;
+    {
+        // The fast path reads a copy of the arguments, so after a conversion
+        // it does not handle, vsnprintf still starts from the first one.
+        va_list copy;
+        va_copy(copy, args);
+        const bool done = FastFormat(out, fmt, copy);
+        va_end(copy);
+        if (done) return;
+    }
     char small[256];
     va_list copy;
     va_copy(copy, args);

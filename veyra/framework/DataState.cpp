@@ -28,7 +28,7 @@ ZysRetc DataState::Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, ZynRetV
     value.m_Stamp = m_CurrentMsg;
     Slot& slot = map[Key{id, index}];
     if (slot.m_WrittenIn != m_Sequence) {
-        slot.m_Previous = slot.m_Value;
+        slot.m_Previous = std::move(slot.m_Value);
         slot.m_WrittenIn = m_Sequence;
     }
     slot.m_Value = value;
@@ -36,19 +36,18 @@ ZysRetc DataState::Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, ZynRetV
     if (!streamLevel && !m_ByDiscriminator.empty()) {
         for (auto& [discId, byKey] : m_ByDiscriminator) {
             if (discId == id) continue;
-            auto it = m_Values.find(Key{discId, 0});
-            if (it == m_Values.end() || !it->second.m_Value.IsHeld()) continue;
-            byKey[it->second.m_Value.AsInt64()][Key{id, index}].m_Value = value;
+            const Slot* disc = m_Values.Find(Key{discId, 0});
+            if (!disc || !disc->m_Value.IsHeld()) continue;
+            byKey[disc->m_Value.AsInt64()][Key{id, index}].m_Value = value;
         }
     }
     if (m_RecordWrites) {
-        AttributeWrite w;
+        AttributeWrite& w = m_Writes.emplace_back();
         w.m_Id = id;
         w.m_Index = index;
         w.m_StreamLevel = streamLevel;
         w.m_Cleared = cleared;
         w.m_Value = std::move(value);
-        m_Writes.push_back(std::move(w));
     }
     return ZYS_OK;
 }
@@ -91,8 +90,7 @@ ZysRetc DataState::ClearValue(ZynAttrId id, ZynAttrIndex index, ZynTime time, in
 
 const DataState::Slot* DataState::Find(ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
     const Map& map = (time == ZYN_TIME_STREAM) ? m_Stream : m_Values;
-    auto it = map.find(Key{id, index});
-    return it == map.end() ? nullptr : &it->second;
+    return map.Find(Key{id, index});
 }
 
 static ZysRetc Answer(ZynRetVal& out, const ZynRetVal* v) {
@@ -122,8 +120,9 @@ ZysRetc DataState::GetIndexedValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex in
 std::vector<ZynRetVal> DataState::GetHeldValues(ZynAttrId id) const {
     std::vector<ZynRetVal> out;
     for (const Map* map : {&m_Values, &m_Stream})
-        for (const auto& [key, slot] : *map)
+        map->ForEach([&](const Key& key, const Slot& slot) {
             if (key.id == id && slot.m_Value.IsHeld()) out.push_back(slot.m_Value);
+        });
     return out;
 }
 
@@ -137,8 +136,8 @@ ZysRetc DataState::GetValueByDiscriminator(ZynRetVal& out, ZynAttrId discriminat
     if (d == m_ByDiscriminator.end()) return Answer(out, nullptr);
     auto k = d->second.find(key);
     if (k == d->second.end()) return Answer(out, nullptr);
-    auto v = k->second.find(Key{attrId, index});
-    return Answer(out, v == k->second.end() ? nullptr : &v->second.m_Value);
+    const Slot* v = k->second.Find(Key{attrId, index});
+    return Answer(out, v ? &v->m_Value : nullptr);
 }
 
 IZynSchemaAccessor2* DataState::GetSchema() const { return GetSchemaDefsDynamic(); }

@@ -80,18 +80,74 @@ private:
         ZynAttrIndex index;
         bool operator==(const Key& o) const { return id == o.id && index == o.index; }
     };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return std::hash<uint64_t>()((static_cast<uint64_t>(static_cast<uint32_t>(k.id)) << 32) |
-                                         static_cast<uint32_t>(k.index));
-        }
-    };
     struct Slot {
         ZynRetVal m_Value;       // latest (m_Status non-zero when absent)
         ZynRetVal m_Previous;    // as it stood before the message that last wrote it
         int64_t m_WrittenIn = -1;  // sequence number of the message that last wrote it
     };
-    using Map = std::unordered_map<Key, Slot, KeyHash>;
+    // Open-addressing table (linear probing, power-of-two size, at most half
+    // full) from (identifier, index) to a slot. Nothing is ever erased.
+    // References stay valid until the next insertion.
+    class Map {
+    public:
+        struct Entry {
+            Key first{};
+            Slot second;
+            bool m_Used = false;
+        };
+        Slot& operator[](const Key& k) {
+            if ((m_Size + 1) * 2 > m_Entries.size()) Grow();
+            const size_t mask = m_Entries.size() - 1;
+            for (size_t i = Hash(k) & mask;; i = (i + 1) & mask) {
+                Entry& e = m_Entries[i];
+                if (!e.m_Used) {
+                    e.m_Used = true;
+                    e.first = k;
+                    ++m_Size;
+                    return e.second;
+                }
+                if (e.first == k) return e.second;
+            }
+        }
+        const Slot* Find(const Key& k) const {
+            if (m_Size == 0) return nullptr;
+            const size_t mask = m_Entries.size() - 1;
+            for (size_t i = Hash(k) & mask;; i = (i + 1) & mask) {
+                const Entry& e = m_Entries[i];
+                if (!e.m_Used) return nullptr;
+                if (e.first == k) return &e.second;
+            }
+        }
+        size_t size() const { return m_Size; }
+        // Calls fn(key, slot) for every entry, in no particular order.
+        template <class Fn>
+        void ForEach(Fn&& fn) const {
+            for (const Entry& e : m_Entries)
+                if (e.m_Used) fn(e.first, e.second);
+        }
+
+    private:
+        static size_t Hash(const Key& k) {
+            const uint64_t packed =
+                (static_cast<uint64_t>(static_cast<uint32_t>(k.id)) << 32) | static_cast<uint32_t>(k.index);
+            uint64_t h = packed * 0x9E3779B97F4A7C15ULL;
+            return static_cast<size_t>(h ^ (h >> 29));
+        }
+        [[gnu::noinline]] void Grow() {
+            std::vector<Entry> old;
+            old.swap(m_Entries);
+            m_Entries.resize(old.empty() ? 16 : old.size() * 2);
+            const size_t mask = m_Entries.size() - 1;
+            for (Entry& e : old) {
+                if (!e.m_Used) continue;
+                size_t i = Hash(e.first) & mask;
+                while (m_Entries[i].m_Used) i = (i + 1) & mask;
+                m_Entries[i] = std::move(e);
+            }
+        }
+        std::vector<Entry> m_Entries;
+        size_t m_Size = 0;
+    };
 
     ZysRetc Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, ZynRetVal value, bool cleared);
     const Slot* Find(ZynAttrId id, ZynAttrIndex index, ZynTime time) const;
