@@ -850,7 +850,7 @@ ZysRetc LoadsCleanly(const Bytes& bytes) {
 // offsets at which a record ends.
 Bytes RichFile(std::vector<size_t>* ends = nullptr) {
     FB b({{"Unknown", 1100}, {"DQA", 2204}, {"PN", 8003}, {"Phone", 1800}, {"VQA", 2215}, {"Sweep", 8007},
-          {"Spec", 8015}});
+          {"Spectrum", 8015}});
     b.AddRaw(GsmMob(1, 1, 33, "PHONE", 5));
     b.AddRaw(DqaContainer(2, 2, "PHONE"));
     b.AddRaw(PnScanner(3, 3, {"A", "B"}));
