@@ -11,26 +11,12 @@
 #include <vector>
 
 #include "builders/BuzzardBuilder.h"
+#include "builders/RunVeyra.h"
 #include "filestream/LoadSession.h"
 
 namespace {
 
 const std::string kExample = ZYN_SOURCE_DIR "/examples/rotadata_small.BUZ";
-
-std::string RunVeyra(const std::string& args, int& status) {
-    const std::string cmd = std::string(ZYN_BIN_DIR) + "/veyra " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    status = ::pclose(p);
-    return out;
-}
 
 TEST(BuzzardExample, IsTheBuildersExample) {
     std::ifstream in(kExample, std::ios::binary);

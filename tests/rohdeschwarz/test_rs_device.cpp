@@ -4,6 +4,8 @@
 // still to come.
 #include <gtest/gtest.h>
 
+#include "builders/RunVeyra.h"
+
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -472,15 +474,10 @@ TEST_F(RsDevice, RandomAndCorruptedRecordsNeverReadOutside) {
 
 // The command-line host decodes the example file with this device.
 TEST(RsDeviceExample, VeyraDecodeShowsThePositionAndTextRecords) {
-    const std::string cmd = std::string(ZYN_BIN_DIR) + "/veyra decode \"" ZYN_SOURCE_DIR
-                            "/examples/rohdeschwarz_small.cmd\" --quiet 2>&1";
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << out;
+    int status = 0;
+    const std::string out =
+        RunVeyra("decode \"" ZYN_SOURCE_DIR "/examples/rohdeschwarz_small.cmd\" --quiet", status, true);
+    EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out.find("no decode device"), std::string::npos) << out;
     EXPECT_NE(out.find("GPS Information"), std::string::npos) << out;
     EXPECT_NE(out.find("Latitude: "), std::string::npos) << out;

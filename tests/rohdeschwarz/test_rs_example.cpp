@@ -8,25 +8,11 @@
 #include <vector>
 
 #include "filestream/LoadSession.h"
+#include "builders/RunVeyra.h"
 
 namespace {
 
 const std::string kExample = ZYN_SOURCE_DIR "/examples/rohdeschwarz_small.cmd";
-
-std::string RunVeyra(const std::string& args, int& status) {
-    const std::string cmd = std::string(ZYN_BIN_DIR) + "/veyra " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    status = ::pclose(p);
-    return out;
-}
 
 TEST(RsExample, InfoListsTheStreamsWithTypesAndMessageCounts) {
     int status = 0;

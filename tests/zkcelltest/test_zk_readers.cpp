@@ -3,6 +3,8 @@
 // the streams found.
 #include <gtest/gtest.h>
 
+#include "builders/RunVeyra.h"
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -441,14 +443,9 @@ TEST(ZkDxcV55Reader, CommandLineShowsStreamsWithoutDecodeDeviceAsSuch) {
     ZkCellTestBuilder b;
     b.DxcHeader("5.5").DxcFill(25, "PU", 3);
     TempFile f(b.Text(), "TXT");
-    const std::string cmd = std::string(ZYN_BIN_DIR) + "/veyra decode --quiet " + f.Path() + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << out;
+    int status = 0;
+    const std::string out = RunVeyra("decode --quiet " + f.Path(), status, true);
+    EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("device type 326"), std::string::npos) << out;
     EXPECT_NE(out.find("no decode device for device type 326"), std::string::npos) << out;
 }
