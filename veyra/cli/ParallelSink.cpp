@@ -1,11 +1,9 @@
 #include "cli/ParallelSink.h"
 
 #include <algorithm>
-
-#include <tbb/concurrent_queue.h>
-#include <tbb/global_control.h>
-#include <tbb/parallel_pipeline.h>
-#include <tbb/task_arena.h>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 namespace veyra::cli {
 
@@ -62,6 +60,7 @@ struct ParallelFormattingSink::Batch {
     std::vector<PackedWrite> m_Writes;
     std::vector<const AttrNames::Entry*> m_Names;
     std::string m_Text;  // the formatted output
+    uint64_t m_Seq = 0;  // its place in the output
 
     void Reset() {
         m_Used = 0;
@@ -79,9 +78,21 @@ struct ParallelFormattingSink::Batch {
     void Assign(std::string& out, TextSpan t) const { out.assign(m_Texts, t.m_Offset, t.m_Size); }
 };
 
+// The batches between the threads, under one lock (a batch is handed over a
+// few thousand times a second, so the lock is seldom contended). Waiting
+// threads sleep: a formatting thread that spins for work takes a core from
+// the decode thread, which is the one that bounds the run.
 struct ParallelFormattingSink::Queues {
-    tbb::concurrent_bounded_queue<Batch*> m_Full;  // to the pipeline; null ends it
-    tbb::concurrent_bounded_queue<Batch*> m_Free;  // back to the decode thread
+    std::mutex m_Lock;
+    std::condition_variable m_WorkReady;  // a batch to format, or the end
+    std::condition_variable m_FreeReady;  // a batch back for the decode thread
+    std::deque<Batch*> m_Work;            // full, in load order
+    std::vector<Batch*> m_Free;
+    std::vector<Batch*> m_Done;  // formatted, waiting for their turn: slot m_Seq % size
+    uint64_t m_NextSeq = 0;      // of the next batch handed over
+    uint64_t m_NextOut = 0;      // of the next batch to write
+    bool m_Writing = false;      // a thread is writing batches in order
+    bool m_Stop = false;         // no batch comes any more
 };
 
 // A formatting thread's own decoded form and writes, refilled for each message.
@@ -101,51 +112,65 @@ ParallelFormattingSink::ParallelFormattingSink(OutBuffer& out, AttrNames& names,
     threads = std::max(threads, 1);
     // Twice as many batches as formatting threads, and a few more for the
     // decode thread and the writer: the bound of the memory in flight.
-    const size_t batches = static_cast<size_t>(threads) * 2 + 2;
+    const size_t batches = std::min<size_t>(static_cast<size_t>(threads) * 2 + 2, kMaxBatches);
     for (size_t i = 0; i < batches; ++i) {
         m_Batches.push_back(std::make_unique<Batch>());
-        m_Queues->m_Free.push(m_Batches.back().get());
+        m_Queues->m_Free.push_back(m_Batches.back().get());
     }
-    m_Runner = std::thread([this, threads] { RunPipeline(threads); });
+    m_Queues->m_Done.assign(batches, nullptr);
+    for (int i = 0; i < threads; ++i) m_Workers.emplace_back([this] { RunWorker(); });
 }
 
 ParallelFormattingSink::~ParallelFormattingSink() { Finish(); }
 
-void ParallelFormattingSink::RunPipeline(int threads) {
-    // One slot more than the formatting threads: the input stage waits for
-    // the decode thread, and the others must still be able to run.
-    // The machine's cores may be fewer than the slots asked for.
-    tbb::global_control workers(tbb::global_control::max_allowed_parallelism, static_cast<size_t>(threads) + 1);
-    tbb::task_arena arena(threads + 1);
-    arena.execute([&] {
-        tbb::parallel_pipeline(
-            m_Batches.size(),
-            tbb::make_filter<void, Batch*>(tbb::filter_mode::serial_in_order,
-                                           [&](tbb::flow_control& fc) -> Batch* {
-                                               Batch* b = nullptr;
-                                               m_Queues->m_Full.pop(b);
-                                               if (!b) fc.stop();
-                                               return b;
-                                           }) &
-                tbb::make_filter<Batch*, Batch*>(tbb::filter_mode::parallel,
-                                                 [&](Batch* b) {
-                                                     b->m_Text.clear();
-                                                     thread_local Unpacked t_Unpacked;
-                                                     for (size_t i = 0; i < b->m_Used; ++i)
-                                                         FormatItem(*b, b->m_Items[i], t_Unpacked);
-                                                     return b;
-                                                 }) &
-                tbb::make_filter<Batch*, void>(tbb::filter_mode::serial_in_order, [&](Batch* b) {
-                    m_Out.Text() += b->m_Text;
-                    m_Out.Commit();
-                    b->Reset();
-                    m_Queues->m_Free.push(b);
-                }));
-    });
+// A formatting thread: takes the oldest full batch, formats it, and writes
+// every formatted batch whose turn has come (the one thread that finds its
+// batch next writes it and the ones after it that are done).
+void ParallelFormattingSink::RunWorker() {
+    Queues& q = *m_Queues;
+    Unpacked unpacked;
+    for (;;) {
+        Batch* b = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(q.m_Lock);
+            q.m_WorkReady.wait(lock, [&] { return !q.m_Work.empty() || q.m_Stop; });
+            if (q.m_Work.empty()) return;
+            b = q.m_Work.front();
+            q.m_Work.pop_front();
+        }
+        b->m_Text.clear();
+        for (size_t i = 0; i < b->m_Used; ++i) FormatItem(*b, b->m_Items[i], unpacked);
+
+        std::unique_lock<std::mutex> lock(q.m_Lock);
+        q.m_Done[b->m_Seq % q.m_Done.size()] = b;
+        if (q.m_Writing) continue;
+        q.m_Writing = true;
+        for (;;) {
+            Batch*& slot = q.m_Done[q.m_NextOut % q.m_Done.size()];
+            Batch* next = slot;
+            if (!next || next->m_Seq != q.m_NextOut) break;
+            slot = nullptr;
+            lock.unlock();
+            m_Out.Text() += next->m_Text;
+            m_Out.Commit();
+            next->Reset();
+            lock.lock();
+            ++q.m_NextOut;
+            q.m_Free.push_back(next);
+            q.m_FreeReady.notify_one();
+        }
+        q.m_Writing = false;
+    }
 }
 
 ParallelFormattingSink::Item& ParallelFormattingSink::NextItem() {
-    if (!m_Current) m_Queues->m_Free.pop(m_Current);
+    if (!m_Current) {
+        Queues& q = *m_Queues;
+        std::unique_lock<std::mutex> lock(q.m_Lock);
+        q.m_FreeReady.wait(lock, [&] { return !q.m_Free.empty(); });
+        m_Current = q.m_Free.back();
+        q.m_Free.pop_back();
+    }
     Batch& b = *m_Current;
     if (b.m_Used == b.m_Items.size()) b.m_Items.emplace_back();
     return b.m_Items[b.m_Used++];
@@ -153,8 +178,14 @@ ParallelFormattingSink::Item& ParallelFormattingSink::NextItem() {
 
 void ParallelFormattingSink::HandOver() {
     if (!m_Current) return;
-    m_Queues->m_Full.push(m_Current);
+    Queues& q = *m_Queues;
+    {
+        std::lock_guard<std::mutex> lock(q.m_Lock);
+        m_Current->m_Seq = q.m_NextSeq++;
+        q.m_Work.push_back(m_Current);
+    }
     m_Current = nullptr;
+    q.m_WorkReady.notify_one();
 }
 
 void ParallelFormattingSink::OnStreamBegin(const StreamSummary& s) {
@@ -265,8 +296,12 @@ void ParallelFormattingSink::Finish() {
     if (m_Finished) return;
     m_Finished = true;
     HandOver();
-    m_Queues->m_Full.push(nullptr);
-    if (m_Runner.joinable()) m_Runner.join();
+    {
+        std::lock_guard<std::mutex> lock(m_Queues->m_Lock);
+        m_Queues->m_Stop = true;
+    }
+    m_Queues->m_WorkReady.notify_all();
+    for (std::thread& t : m_Workers) t.join();
 }
 
 }  // namespace veyra::cli

@@ -31,8 +31,12 @@ public:
 
     // Messages a batch holds at most, and its formatted text at which it is
     // handed over early (the memory in flight stays bounded either way).
-    static constexpr size_t kBatchMessages = 64;
-    static constexpr size_t kBatchBytes = size_t(1) << 18;
+    static constexpr size_t kBatchMessages = 256;
+    static constexpr size_t kBatchBytes = size_t(1) << 20;
+    // Batches in flight at most, whatever the threads: the decode thread
+    // bounds the run, so a few formatting at once keep up with it, and few
+    // batches keep their storage in the caches.
+    static constexpr size_t kMaxBatches = 8;
 
 private:
     struct Item;
@@ -43,7 +47,7 @@ private:
     // Unpacks one item into a formatting thread's storage and formats it.
     void FormatItem(Batch& b, Item& it, Unpacked& u) const;
     void HandOver();
-    void RunPipeline(int threads);
+    void RunWorker();
 
     OutBuffer& m_Out;
     AttrNames& m_Names;
@@ -51,7 +55,7 @@ private:
     std::unique_ptr<Queues> m_Queues;
     std::vector<std::unique_ptr<Batch>> m_Batches;  // every batch, owned here
     Batch* m_Current = nullptr;                     // filled by the decode thread
-    std::thread m_Runner;
+    std::vector<std::thread> m_Workers;
     bool m_Finished = false;
 };
 
