@@ -5,6 +5,8 @@
 #include <deque>
 #include <mutex>
 
+#include <pthread.h>
+
 namespace veyra::cli {
 
 // A batch holds its messages packed: the scalars of each message, its writes
@@ -127,6 +129,7 @@ ParallelFormattingSink::~ParallelFormattingSink() { Finish(); }
 // every formatted batch whose turn has come (the one thread that finds its
 // batch next writes it and the ones after it that are done).
 void ParallelFormattingSink::RunWorker() {
+    pthread_setname_np(pthread_self(), "veyra-format");  // told apart in profiles and debuggers
     Queues& q = *m_Queues;
     Unpacked unpacked;
     for (;;) {
