@@ -3,6 +3,8 @@
 // that are no records, and bad input.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <random>
 
 #include "DataFile/GSM/DataFileHsLogRotadataGSM.h"
@@ -310,3 +312,28 @@ TEST(BuzzardRobustness, CorruptedAndRandomFiles) {
 }
 
 }  // namespace
+
+// A column's number is the one strtod reads from it, whatever path reads it:
+// short plain decimals, long ones, signs, exponents, hexadecimal, text after
+// the number and text that is no number.
+TEST(BuzzardReader, RealColumnsReadAsStrtodReadsThem) {
+    const char* columns[] = {"07",          "-0",          "0.1",          "12.345",         "-271.000001",
+                             "5.",          ".5",          "-.5",          "0000000000001.5", "123456789012345",
+                             "1234567890123456", "0.30000000000000004", "9007199254740993", "1e3", "-2.5E-2",
+                             "0x1A",        "+4.25",       "  3.75",       "1.5x",           "2.5abc",
+                             "4 5",         "-",           ".",            "abc",            "nan",
+                             "inf",         "1e400",       "99999999.99999"};
+    for (const char* text : columns) {
+        SCOPED_TRACE(text);
+        double got = 0;
+        const bool ok = Reader::ReadRealColumn(text, 0, 31, got);
+        char* end = nullptr;
+        const double want = std::strtod(text, &end);
+        const bool wantOk = end != text && std::isfinite(want);
+        ASSERT_EQ(ok, wantOk);
+        if (ok) {
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(std::signbit(got), std::signbit(want));
+        }
+    }
+}

@@ -7,6 +7,7 @@
 
 #include "GSMLayer3Internal.h"
 #include "IZynSchemaAccessor.h"
+#include "zyUtils.h"
 
 extern "C" {
 #include <osmocom/gsm/gsm23003.h>
@@ -135,18 +136,7 @@ void Text::Hex(const char* label, const uint8_t* p, size_t n) {
     Line("%s: %s", label, hex.c_str());
 }
 
-std::string HexOf(const uint8_t* p, size_t n) {
-    std::string s;
-    if (!p) return s;
-    s.reserve(n * 3);
-    char b[4];
-    for (size_t i = 0; i < n; ++i) {
-        std::snprintf(b, sizeof b, "%02X", p[i]);
-        if (i) s += ' ';
-        s += b;
-    }
-    return s;
-}
+std::string HexOf(const uint8_t* p, size_t n) { return zyHexByteStrFromArray(p, n); }
 
 size_t Avail(const CZynGSMLayer3Msg& msg, const uint8_t* p, size_t fixedSize, int available) {
     if (!p) return 0;
