@@ -15,12 +15,14 @@ const char* const ConstCRLFStr = "\r\n";
 namespace {
 
 // The conversions the fast path formats itself: flags '-' and '0', a width of
-// digits, the lengths hh, h, l, ll, z, and d i u x X c s %. Anything else (a
-// precision, '*', floating point, wide texts, ...) goes through vsnprintf.
+// digits, the lengths hh, h, l, ll, z, and d i u x X c s %, and f alone with
+// a precision of at most 6 digits. Anything else (another precision, '*',
+// other floating point, wide texts, ...) goes through vsnprintf.
 struct FmtSpec {
     bool left = false;
     bool zero = false;
     int width = 0;
+    int precision = -1;  // f only
     int length = 0;  // 0 none, 1 h, 2 hh, 3 l, 4 ll, 5 z
     char conv = 0;
 };
@@ -41,6 +43,12 @@ const char* ParseSpec(const char* p, FmtSpec& s) {
         s.width = s.width * 10 + (*p - '0');
         ++p;
     }
+    if (*p == '.') {
+        ++p;
+        if (*p < '0' || *p > '6') return nullptr;
+        s.precision = *p++ - '0';
+        if (*p >= '0' && *p <= '9') return nullptr;
+    }
     if (*p == 'h') {
         ++p;
         s.length = 1;
@@ -59,6 +67,7 @@ const char* ParseSpec(const char* p, FmtSpec& s) {
         ++p;
         s.length = 5;
     }
+    if (s.precision >= 0 && *p != 'f') return nullptr;
     switch (*p) {
         case 'd': case 'i': case 'u': case 'x': case 'X': break;
         case 'c': case 's':
@@ -121,25 +130,29 @@ void AppendInteger(std::string& out, const FmtSpec& s, bool negative, unsigned l
     }
 }
 
-// "%f" of a value when its rounding to six decimals is certain: the value
-// times 10^6 lies within 0.25 of a whole number (the product's own rounding
-// error is far smaller for the magnitudes taken), so that whole number is
-// the correctly rounded result. False, adding nothing, otherwise.
-bool AppendFixed6(std::string& out, double v) {
+// "%.Nf" (N = precision, 0 to 6) of a value when its rounding to N decimals
+// is certain: the value times 10^N lies within 0.25 of a whole number (the
+// product's own rounding error is far smaller for the magnitudes taken), so
+// that whole number is the correctly rounded result. False, adding nothing,
+// otherwise.
+bool AppendFixed(std::string& out, double v, int precision) {
+    static constexpr double kScale[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    static constexpr uint64_t kIntScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     if (!(std::fabs(v) < 1e9)) return false;
-    const double y = v * 1e6;
+    const double y = v * kScale[precision];
     const double r = std::nearbyint(y);
     if (!(std::fabs(y - r) < 0.25)) return false;
     const uint64_t m = static_cast<uint64_t>(std::fabs(r));
     if (std::signbit(v)) out += '-';
     char buf[32];
-    const auto e = std::to_chars(buf, buf + sizeof buf, m / 1000000);
+    const auto e = std::to_chars(buf, buf + sizeof buf, m / kIntScale[precision]);
     out.append(buf, e.ptr);
+    if (precision == 0) return true;
     out += '.';
-    uint64_t frac = m % 1000000;
+    uint64_t frac = m % kIntScale[precision];
     char digits[6];
-    for (int i = 5; i >= 0; --i) digits[i] = static_cast<char>('0' + frac % 10), frac /= 10;
-    out.append(digits, 6);
+    for (int i = precision - 1; i >= 0; --i) digits[i] = static_cast<char>('0' + frac % 10), frac /= 10;
+    out.append(digits, static_cast<size_t>(precision));
     return true;
 }
 
@@ -162,7 +175,7 @@ bool FastFormat(std::string& out, const char* fmt, va_list args) {
         switch (s.conv) {
             case '%': out += '%'; break;
             case 'f':
-                if (!AppendFixed6(out, va_arg(args, double))) {
+                if (!AppendFixed(out, va_arg(args, double), s.precision < 0 ? 6 : s.precision)) {
                     out.resize(old);
                     return false;
                 }

@@ -4,6 +4,20 @@
 
 namespace veyra {
 
+namespace {
+
+// What ZynRetVal::Reset gives, set field by field: no temporary value is
+// built and the text keeps its storage.
+void ResetInPlace(ZynRetVal& v) {
+    v.m_Status = ZYS_VALUE_NOT_HELD;
+    v.m_Type = ZYN_VT_INT32;
+    v.m_Value.u64 = 0;
+    v.m_Text.clear();
+    v.m_Stamp = -1;
+}
+
+}  // namespace
+
 DataState::DataState() = default;
 
 void DataState::BeginMessage(int32_t msgNumber, int64_t relTimeMs) {
@@ -39,7 +53,7 @@ ZysRetc DataState::Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, bool cl
     }
     ZynRetVal& value = slot.m_Value;
     if (cleared) {
-        value.Reset();
+        ResetInPlace(value);
     } else {
         value.m_Status = 0;
         fill(value);
@@ -126,17 +140,12 @@ ZysRetc DataState::ClearValue(ZynAttrId id, ZynAttrIndex index, ZynTime time, in
     return Store(id, index, time, true, [](ZynRetVal&) {});
 }
 
-const DataState::Slot* DataState::Find(ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
-    const Map& map = (time == ZYN_TIME_STREAM) ? m_Stream : m_Values;
-    return map.Find(Key{id, index});
-}
-
 static ZysRetc Answer(ZynRetVal& out, const ZynRetVal* v) {
     if (v && v->IsHeld()) {
         out = *v;
         return ZYS_OK;
     }
-    out.Reset();
+    ResetInPlace(out);
     return ZYS_VALUE_NOT_HELD;
 }
 

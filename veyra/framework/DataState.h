@@ -58,6 +58,18 @@ public:
     ZysRetc GetValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index, ZynTime time) const override;
     ZysRetc GetLastValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index, ZynTime time) const override;
     ZysRetc GetIndexedValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index, ZynTime time) const override;
+    // Whether GetValue would answer a value, without copying it out (counts
+    // as asking for it).
+    bool HoldsValue(ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
+        m_Consulted = true;
+        const Slot* s = Find(id, index, time);
+        return s && s->m_Value.IsHeld();
+    }
+    // An index from which on the attribute holds nothing (at this time's
+    // store): no value was ever written at it or past it. Asks no value.
+    int64_t IndexBound(ZynAttrId id, ZynTime time) const {
+        return (time == ZYN_TIME_STREAM ? m_Stream : m_Values).IndexBound(id);
+    }
 
     bool IsReadOnly() const override { return m_ReadOnly; }
     int64_t GetCurrentTime() const override { return m_CurrentTime; }
@@ -136,6 +148,11 @@ private:
             }
         }
         size_t size() const { return m_Slots.size(); }
+        // One past the highest index the identifier has a slot at (0: none).
+        int64_t IndexBound(ZynAttrId id) const {
+            auto it = m_IndexBound.find(id);
+            return it == m_IndexBound.end() ? 0 : it->second;
+        }
         // Calls fn(key, slot) for every entry, in the order they were made.
         template <class Fn>
         void ForEach(Fn&& fn) const {
@@ -165,6 +182,8 @@ private:
             while (m_Buckets[i].m_Slot != kEmpty) i = (i + 1) & mask;
             m_Buckets[i] = Bucket{packed, static_cast<uint32_t>(m_Slots.size())};
             m_Slots.push_back(Entry{k, Slot()});
+            int64_t& bound = m_IndexBound[k.id];
+            if (k.index >= bound) bound = static_cast<int64_t>(k.index) + 1;
             return m_Slots.back().second;
         }
         void Grow() {
@@ -181,12 +200,15 @@ private:
         }
         std::vector<Bucket> m_Buckets;
         std::vector<Entry> m_Slots;
+        std::unordered_map<ZynAttrId, int64_t> m_IndexBound;  // kept as slots are made
         int m_Shift = 64;
     };
 
     template <class Fill>
     ZysRetc Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, bool cleared, Fill&& fill);
-    const Slot* Find(ZynAttrId id, ZynAttrIndex index, ZynTime time) const;
+    const Slot* Find(ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
+        return (time == ZYN_TIME_STREAM ? m_Stream : m_Values).Find(Key{id, index});
+    }
 
     Map m_Values;
     Map m_Stream;

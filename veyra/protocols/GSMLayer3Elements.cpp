@@ -1,11 +1,13 @@
 // Element expanders of the GSM layer-3 library: mobile identity, channel
 // description, frequency lists, mobile allocation, frequency channel
 // sequence; the neighbour-cell table and the MS classmark.
+#include <algorithm>
 #include <cstring>
 
 #include "CZynDecodeHsGSM.h"
 #include "CZynGSMLayer3Msg.h"
 #include "GSMLayer3Internal.h"
+#include "framework/DataState.h"
 
 extern "C" {
 #include <osmocom/gsm/gsm48.h>
@@ -328,13 +330,22 @@ void CZynGSMNeighbourInfo::ExpandText(IZynDataState* ds, CZynExpandedMessage& ex
 // Clears a neighbour slot only when the data state holds a value there: a
 // clear of a slot no message filled changes nothing, and each measurement
 // report would otherwise write a cleared value into every one of its slots.
-static void ClearHeldSlot(IZynDataState* ds, ZynAttrId id, ZynAttrIndex index, ZynTime time) {
-    ZynRetVal held;
-    if (ds->GetValue(held, id, index, time) == ZYS_OK) ds->ClearValue(id, index, time);
+// The host's own data state answers without copying the value out.
+static void ClearHeldSlot(IZynDataState* ds, const veyra::DataState* host, ZynAttrId id, ZynAttrIndex index,
+                          ZynTime time) {
+    bool held;
+    if (host) {
+        held = host->HoldsValue(id, index, time);
+    } else {
+        ZynRetVal v;
+        held = ds->GetValue(v, id, index, time) == ZYS_OK;
+    }
+    if (held) ds->ClearValue(id, index, time);
 }
 
 void CZynGSMNeighbourInfo::SetIntoDataState(IZynDataState* ds, ZynTime time) const {
     if (!ds || ds->IsReadOnly()) return;
+    const veyra::DataState* host = dynamic_cast<const veyra::DataState*>(ds);
     const L3Attrs& a = Attrs();
     int k = 0;
     for (int i = 0; i < m_Count; ++i) {
@@ -342,22 +353,29 @@ void CZynGSMNeighbourInfo::SetIntoDataState(IZynDataState* ds, ZynTime time) con
         if (r.m_Arfcn == kNotGiven || r.m_Arfcn < 0) continue;
         ds->SetUShortValue(a.NborBcch, static_cast<uint16_t>(r.m_Arfcn), k, time);
         if (r.m_Bsic != kNotGiven && r.m_Bsic >= 0) ds->SetByteValue(a.NborBsic, static_cast<uint8_t>(r.m_Bsic), k, time);
-        else ClearHeldSlot(ds, a.NborBsic, k, time);
+        else ClearHeldSlot(ds, host, a.NborBsic, k, time);
         if (r.m_RxLev != kNotGiven) {
             ds->SetShortValue(a.NborRxLev, static_cast<int16_t>(r.m_RxLev), k, time);
             if (r.m_Arfcn < 1024) ds->SetShortValue(a.NborRxLevByChan, static_cast<int16_t>(r.m_RxLev), r.m_Arfcn, time);
         } else {
-            ClearHeldSlot(ds, a.NborRxLev, k, time);
+            ClearHeldSlot(ds, host, a.NborRxLev, k, time);
         }
         if (r.m_C1 != kNotGiven) ds->SetShortValue(a.NborIdleC1, static_cast<int16_t>(r.m_C1), k, time);
         if (r.m_C2 != kNotGiven) ds->SetShortValue(a.NborIdleC2, static_cast<int16_t>(r.m_C2), k, time);
         ++k;
     }
     ds->SetIntValue(a.NborNum, k, 0, time);
-    for (int i = k; i < kMaxRows; ++i) {
-        ClearHeldSlot(ds, a.NborBcch, i, time);
-        ClearHeldSlot(ds, a.NborBsic, i, time);
-        ClearHeldSlot(ds, a.NborRxLev, i, time);
+    // Slots past the rows written; the host's data state tells where slots
+    // end, so the never-filled ones are not asked one by one.
+    int64_t end = kMaxRows;
+    if (host)
+        end = std::min<int64_t>(end, std::max({host->IndexBound(a.NborBcch, time), host->IndexBound(a.NborBsic, time),
+                                               host->IndexBound(a.NborRxLev, time)}));
+    for (int64_t i = k; i < end; ++i) {
+        const ZynAttrIndex index = static_cast<ZynAttrIndex>(i);
+        ClearHeldSlot(ds, host, a.NborBcch, index, time);
+        ClearHeldSlot(ds, host, a.NborBsic, index, time);
+        ClearHeldSlot(ds, host, a.NborRxLev, index, time);
     }
 }
 
