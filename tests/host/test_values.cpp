@@ -523,10 +523,31 @@ TEST(Texts, FormattingAgreesWithTheCLibrary) {
         const double v = i / 1000.0 + i * 1e-7;
         ASSERT_EQ(zyFormat("%f", v), RefFormat("%f", v)) << v;
     }
-    // A text argument that points into the text being appended to.
+    // "%.Nf" with every precision the helper formats itself, and beyond it.
+    for (const char* f : {"x%.0fy", "x%.1fy", "x%.2fy", "x%.3fy", "x%.6fy", "x%.7fy", "x%.10fy", "x%.fy"})
+        for (double v : reals) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+            EXPECT_EQ(zyFormat(f, v), RefFormat(f, v)) << f << " with " << v;
+#pragma GCC diagnostic pop
+        }
+    for (int i = -200000; i <= 200000; i += 7) {
+        const double v = i / 1000.0 + i * 1e-7, w = i / 100.0 + 0.05;
+        ASSERT_EQ(zyFormat("%.1f|%.0f|%.2f%%", v, w, w), RefFormat("%.1f|%.0f|%.2f%%", v, w, w)) << v << " " << w;
+    }
+    // A text argument that points into the text being appended to, also
+    // when what comes before it makes the text grow past its storage.
     std::string out = "abcdef";
     zyAppendF(out, "|%s|%d", out.c_str() + 2, 9);
     EXPECT_EQ(out, "abcdef|cdef|9");
+    std::string grown = "0123456789";
+    grown.shrink_to_fit();
+    const std::string wide(600, 'w');
+    zyAppendF(grown, "%s%s|%d", wide.c_str(), grown.c_str() + 5, 1);
+    EXPECT_EQ(grown, "0123456789" + wide + "56789|1");
+    std::string viaLibrary = "0123456789";
+    zyAppendF(viaLibrary, "%s%s|%+d", wide.c_str(), viaLibrary.c_str() + 5, 1);  // '+' goes through vsnprintf
+    EXPECT_EQ(viaLibrary, "0123456789" + wide + "56789|+1");
 }
 
 }  // namespace

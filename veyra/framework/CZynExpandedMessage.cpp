@@ -83,50 +83,105 @@ const char* ParseSpec(const char* p, FmtSpec& s) {
     return p + 1;
 }
 
-void AppendPadded(std::string& out, const char* text, size_t len, const FmtSpec& s) {
+// Text gathered apart from the output and added to it in one piece when the
+// whole format is done: one append of the output per format, not one per
+// literal run and conversion, and the output stays as it was while the
+// arguments are read (a text argument may point into it) and when a
+// conversion is not handled here.
+class Staged {
+public:
+    Staged() = default;
+    Staged(const Staged&) = delete;
+    Staged& operator=(const Staged&) = delete;
+
+    void Put(const char* p, size_t n) {
+        if (n > kSize - m_N) {
+            Spill();
+            if (n > kSize) {
+                m_Spill.append(p, n);
+                return;
+            }
+        }
+        std::memcpy(m_Buf + m_N, p, n);
+        m_N += n;
+    }
+    void Put(char c) {
+        if (m_N == kSize) Spill();
+        m_Buf[m_N++] = c;
+    }
+    void Fill(size_t n, char c) {
+        if (n > kSize - m_N) {
+            Spill();
+            if (n > kSize) {
+                m_Spill.append(n, c);
+                return;
+            }
+        }
+        std::memset(m_Buf + m_N, c, n);
+        m_N += n;
+    }
+    void AppendTo(std::string& out) const {
+        if (!m_Spill.empty()) out += m_Spill;
+        out.append(m_Buf, m_N);
+    }
+
+private:
+    void Spill() {
+        m_Spill.append(m_Buf, m_N);
+        m_N = 0;
+    }
+    static constexpr size_t kSize = 256;
+    size_t m_N = 0;
+    std::string m_Spill;  // what no longer fitted in the buffer, before it
+    char m_Buf[kSize];
+};
+
+void AppendPadded(Staged& out, const char* text, size_t len, const FmtSpec& s) {
     const size_t width = static_cast<size_t>(s.width);
     if (len >= width) {
-        out.append(text, len);
+        out.Put(text, len);
     } else if (s.left) {
-        out.append(text, len);
-        out.append(width - len, ' ');
+        out.Put(text, len);
+        out.Fill(width - len, ' ');
     } else {
-        out.append(width - len, ' ');
-        out.append(text, len);
+        out.Fill(width - len, ' ');
+        out.Put(text, len);
     }
 }
 
-void AppendInteger(std::string& out, const FmtSpec& s, bool negative, unsigned long long magnitude) {
-    char hexDigits[24];
-    const char* p;
-    size_t digits;
-    fmt::format_int decimal(magnitude);
+void AppendInteger(Staged& out, const FmtSpec& s, bool negative, unsigned long long magnitude) {
+    char digitsBuf[24];
+    char* const end = digitsBuf + sizeof digitsBuf;
+    char* p = end;
     if (s.conv == 'x' || s.conv == 'X') {
-        const char* end = s.conv == 'X' ? fmt::format_to(hexDigits, "{:X}", magnitude)
-                                        : fmt::format_to(hexDigits, "{:x}", magnitude);
-        p = hexDigits;
-        digits = static_cast<size_t>(end - hexDigits);
+        const char* digits = s.conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+        do {
+            *--p = digits[magnitude & 0xF];
+            magnitude >>= 4;
+        } while (magnitude);
     } else {
-        p = decimal.data();
-        digits = decimal.size();
+        fmt::format_int decimal(magnitude);
+        p = end - decimal.size();
+        std::memcpy(p, decimal.data(), decimal.size());
     }
+    const size_t digits = static_cast<size_t>(end - p);
     const size_t len = digits + (negative ? 1 : 0);
     const size_t width = static_cast<size_t>(s.width);
     if (len >= width) {
-        if (negative) out += '-';
-        out.append(p, digits);
+        if (negative) out.Put('-');
+        out.Put(p, digits);
     } else if (s.left) {
-        if (negative) out += '-';
-        out.append(p, digits);
-        out.append(width - len, ' ');
+        if (negative) out.Put('-');
+        out.Put(p, digits);
+        out.Fill(width - len, ' ');
     } else if (s.zero) {
-        if (negative) out += '-';
-        out.append(width - len, '0');
-        out.append(p, digits);
+        if (negative) out.Put('-');
+        out.Fill(width - len, '0');
+        out.Put(p, digits);
     } else {
-        out.append(width - len, ' ');
-        if (negative) out += '-';
-        out.append(p, digits);
+        out.Fill(width - len, ' ');
+        if (negative) out.Put('-');
+        out.Put(p, digits);
     }
 }
 
@@ -135,7 +190,7 @@ void AppendInteger(std::string& out, const FmtSpec& s, bool negative, unsigned l
 // product's own rounding error is far smaller for the magnitudes taken), so
 // that whole number is the correctly rounded result. False, adding nothing,
 // otherwise.
-bool AppendFixed(std::string& out, double v, int precision) {
+bool AppendFixed(Staged& out, double v, int precision) {
     static constexpr double kScale[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     static constexpr uint64_t kIntScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     if (!(std::fabs(v) < 1e9)) return false;
@@ -143,60 +198,46 @@ bool AppendFixed(std::string& out, double v, int precision) {
     const double r = std::nearbyint(y);
     if (!(std::fabs(y - r) < 0.25)) return false;
     const uint64_t m = static_cast<uint64_t>(std::fabs(r));
-    if (std::signbit(v)) out += '-';
+    if (std::signbit(v)) out.Put('-');
     char buf[32];
     const auto e = std::to_chars(buf, buf + sizeof buf, m / kIntScale[precision]);
-    out.append(buf, e.ptr);
+    out.Put(buf, static_cast<size_t>(e.ptr - buf));
     if (precision == 0) return true;
-    out += '.';
+    out.Put('.');
     uint64_t frac = m % kIntScale[precision];
     char digits[6];
     for (int i = precision - 1; i >= 0; --i) digits[i] = static_cast<char>('0' + frac % 10), frac /= 10;
-    out.append(digits, static_cast<size_t>(precision));
+    out.Put(digits, static_cast<size_t>(precision));
     return true;
 }
 
 // Formats into out as vsnprintf would; returns false, with out as it was,
 // at the first conversion it does not handle.
 bool FastFormat(std::string& out, const char* fmt, va_list args) {
-    const size_t old = out.size();
+    Staged staged;
     const char* p = fmt;
     while (*p) {
         const char* run = p;
         while (*p && *p != '%') ++p;
-        if (p != run) out.append(run, p);
+        if (p != run) staged.Put(run, static_cast<size_t>(p - run));
         if (!*p) break;
         FmtSpec s;
         p = ParseSpec(p + 1, s);
-        if (!p) {
-            out.resize(old);
-            return false;
-        }
+        if (!p) return false;
         switch (s.conv) {
-            case '%': out += '%'; break;
+            case '%': staged.Put('%'); break;
             case 'f':
-                if (!AppendFixed(out, va_arg(args, double), s.precision < 0 ? 6 : s.precision)) {
-                    out.resize(old);
-                    return false;
-                }
+                if (!AppendFixed(staged, va_arg(args, double), s.precision < 0 ? 6 : s.precision)) return false;
                 break;
             case 'c': {
                 const char c = static_cast<char>(static_cast<unsigned char>(va_arg(args, int)));
-                AppendPadded(out, &c, 1, s);
+                AppendPadded(staged, &c, 1, s);
                 break;
             }
             case 's': {
                 const char* text = va_arg(args, const char*);
                 if (!text) text = "(null)";
-                // A text inside out itself could move while out grows: that
-                // case goes through vsnprintf, which writes elsewhere first.
-                const auto at = reinterpret_cast<uintptr_t>(text);
-                const auto begin = reinterpret_cast<uintptr_t>(out.data());
-                if (at >= begin && at <= begin + out.capacity()) {
-                    out.resize(old);
-                    return false;
-                }
-                AppendPadded(out, text, std::strlen(text), s);
+                AppendPadded(staged, text, std::strlen(text), s);
                 break;
             }
             case 'd':
@@ -213,7 +254,7 @@ bool FastFormat(std::string& out, const char* fmt, va_list args) {
                 const bool negative = v < 0;
                 const unsigned long long m =
                     negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-                AppendInteger(out, s, negative, m);
+                AppendInteger(staged, s, negative, m);
                 break;
             }
             default: {  // u x X
@@ -226,11 +267,12 @@ bool FastFormat(std::string& out, const char* fmt, va_list args) {
                     case 5: v = va_arg(args, size_t); break;
                     default: v = va_arg(args, unsigned); break;
                 }
-                AppendInteger(out, s, false, v);
+                AppendInteger(staged, s, false, v);
                 break;
             }
         }
     }
+    staged.AppendTo(out);
     return true;
 }
 
@@ -259,13 +301,13 @@ void zyAppendV(std::string& out, const char* fmt, va_list args) {
         out.append(small, len);
         return;
     }
-    // Second pass straight into the text: the size is known now.
-    const size_t old = out.size();
-    out.resize(old + len + 1);
+    // Second pass into a text of its own (an argument may point into out,
+    // which could move if it grew first); the size is known now.
+    std::string big(len + 1, '\0');
     va_copy(copy, args);
-    const int m = std::vsnprintf(&out[old], len + 1, fmt, copy);
+    const int m = std::vsnprintf(big.data(), len + 1, fmt, copy);
     va_end(copy);
-    out.resize(m > 0 ? old + std::min(len, static_cast<size_t>(m)) : old);
+    if (m > 0) out.append(big.data(), std::min(len, static_cast<size_t>(m)));
 }
 
 void zyAppendF(std::string& out, const char* fmt, ...) {

@@ -559,16 +559,43 @@ const char* const kChannelTypes[32] = {
 
 }  // namespace
 
+namespace {
+
+// A message table indexed by its one-octet message types: the first row of
+// each type, as the walk over the rows finds it.
+class MsgRowIndex {
+public:
+    template <size_t N>
+    explicit MsgRowIndex(const MsgNameRow (&rows)[N]) : m_Rows(rows), m_Count(N) {
+        for (size_t i = N; i-- > 0;)
+            if (rows[i].m_Type >= 0 && rows[i].m_Type < 256) m_At[rows[i].m_Type] = &rows[i];
+    }
+    const MsgNameRow* Find(int type) const {
+        if (type >= 0 && type < 256) return m_At[type];
+        for (size_t i = 0; i < m_Count; ++i)
+            if (m_Rows[i].m_Type == type) return &m_Rows[i];
+        return nullptr;
+    }
+
+private:
+    const MsgNameRow* m_Rows;
+    size_t m_Count;
+    const MsgNameRow* m_At[256] = {};
+};
+
+}  // namespace
+
 const MsgNameRow* FindMsgRow(int pd, int mt, bool shortPD) {
-    if (shortPD) return Find(kRRShort, mt);
+    static const MsgRowIndex rrShort(kRRShort), rr(kRR), mm(kMM), cc(kCC), ss(kSS), gmm(kGMM), sm(kSM), sms(kSMS);
+    if (shortPD) return rrShort.Find(mt);
     switch (pd) {
-    case GSM_PD_RR: return Find(kRR, mt);
-    case GSM_PD_MM: return Find(kMM, mt);
-    case GSM_PD_CC: return Find(kCC, mt);
-    case GSM_PD_SS: return Find(kSS, mt);
-    case GSM_PD_GMM: return Find(kGMM, mt);
-    case GSM_PD_SM: return Find(kSM, mt);
-    case GSM_PD_SMS: return Find(kSMS, mt);
+    case GSM_PD_RR: return rr.Find(mt);
+    case GSM_PD_MM: return mm.Find(mt);
+    case GSM_PD_CC: return cc.Find(mt);
+    case GSM_PD_SS: return ss.Find(mt);
+    case GSM_PD_GMM: return gmm.Find(mt);
+    case GSM_PD_SM: return sm.Find(mt);
+    case GSM_PD_SMS: return sms.Find(mt);
     default: return nullptr;
     }
 }
