@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <fmt/format.h>
-
 const char* const ConstCRLFStr = "\r\n";
 
 namespace {
@@ -120,6 +118,14 @@ public:
         std::memset(m_Buf + m_N, c, n);
         m_N += n;
     }
+    // Room for n (at most kSize) characters written in place, then Used(n).
+    char* Room(size_t n) {
+        if (n > kSize - m_N) Spill();
+        return m_Buf + m_N;
+    }
+    void Used(size_t n) { m_N += n; }
+    static constexpr size_t kSize = 256;
+
     void AppendTo(std::string& out) const {
         if (!m_Spill.empty()) out += m_Spill;
         out.append(m_Buf, m_N);
@@ -130,7 +136,6 @@ private:
         m_Spill.append(m_Buf, m_N);
         m_N = 0;
     }
-    static constexpr size_t kSize = 256;
     size_t m_N = 0;
     std::string m_Spill;  // what no longer fitted in the buffer, before it
     char m_Buf[kSize];
@@ -149,27 +154,52 @@ void AppendPadded(Staged& out, const char* text, size_t len, const FmtSpec& s) {
     }
 }
 
+// The digits of a value in base 10 or 16, written backwards from end;
+// returns where they begin.
+char* WriteDigits(char* end, unsigned long long v, char conv) {
+    char* p = end;
+    if (conv == 'x' || conv == 'X') {
+        const char* digits = conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+        do {
+            *--p = digits[v & 0xF];
+            v >>= 4;
+        } while (v);
+        return p;
+    }
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (v >= 100) {
+        const unsigned pair = static_cast<unsigned>(v % 100);
+        v /= 100;
+        p -= 2;
+        p[0] = kPairs[2 * pair];
+        p[1] = kPairs[2 * pair + 1];
+    }
+    if (v >= 10) {
+        p -= 2;
+        p[0] = kPairs[2 * v];
+        p[1] = kPairs[2 * v + 1];
+    } else {
+        *--p = static_cast<char>('0' + v);
+    }
+    return p;
+}
+
 void AppendInteger(Staged& out, const FmtSpec& s, bool negative, unsigned long long magnitude) {
     char digitsBuf[24];
     char* const end = digitsBuf + sizeof digitsBuf;
-    char* p = end;
-    if (s.conv == 'x' || s.conv == 'X') {
-        const char* digits = s.conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-        do {
-            *--p = digits[magnitude & 0xF];
-            magnitude >>= 4;
-        } while (magnitude);
-    } else {
-        fmt::format_int decimal(magnitude);
-        p = end - decimal.size();
-        std::memcpy(p, decimal.data(), decimal.size());
-    }
+    char* const p = WriteDigits(end, magnitude, s.conv);
     const size_t digits = static_cast<size_t>(end - p);
     const size_t len = digits + (negative ? 1 : 0);
     const size_t width = static_cast<size_t>(s.width);
     if (len >= width) {
-        if (negative) out.Put('-');
-        out.Put(p, digits);
+        // The common case: sign and digits in place, in one piece.
+        char* room = out.Room(sizeof digitsBuf + 1);
+        if (negative) *room++ = '-';
+        std::memcpy(room, p, digits);
+        out.Used(len);
     } else if (s.left) {
         if (negative) out.Put('-');
         out.Put(p, digits);
@@ -215,12 +245,18 @@ bool AppendFixed(Staged& out, double v, int precision) {
 // at the first conversion it does not handle.
 bool FastFormat(std::string& out, const char* fmt, va_list args) {
     Staged staged;
+    // The literal runs between conversions are found by the library's
+    // vectorised searches, not a character at a time.
     const char* p = fmt;
-    while (*p) {
-        const char* run = p;
-        while (*p && *p != '%') ++p;
-        if (p != run) staged.Put(run, static_cast<size_t>(p - run));
-        if (!*p) break;
+    const char* const end = fmt + std::strlen(fmt);
+    while (p < end) {
+        const char* next = static_cast<const char*>(std::memchr(p, '%', static_cast<size_t>(end - p)));
+        if (!next) {
+            staged.Put(p, static_cast<size_t>(end - p));
+            break;
+        }
+        if (next != p) staged.Put(p, static_cast<size_t>(next - p));
+        p = next;
         FmtSpec s;
         p = ParseSpec(p + 1, s);
         if (!p) return false;
