@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <string>
+#include <utility>
 
 #include "attributes/ZydSharedAttributes.h"
 #include "handset/CZynDecodeHsGSMOrbitel.h"
@@ -250,7 +251,7 @@ void CZynDecodeHsGSMOrbitel::DecodeL3Message(const COrbitelRecord& r) {
     }
     SetTitle(exp, std::string("L3 ") + msg.GetMsgText(1, 1));
     msg.ExpandMsg(1, exp, true, true);
-    r.m_L3 = msg;
+    r.m_L3 = std::move(msg);
 }
 
 void CZynDecodeHsGSMOrbitel::DecodeSacchReport(const COrbitelRecord& r) {
@@ -274,7 +275,7 @@ void CZynDecodeHsGSMOrbitel::DecodeSacchReport(const COrbitelRecord& r) {
         CZynGSMLayer3Msg msg(r.m_Values + 2, 2, 0, -1, -1L, 0, m_TechnologyCode, r.m_pDs, r.m_pCells, 0, -2);
         exp.m_MsgClass = 4;
         if (exp.m_WantDetail) exp.m_Detail = exp.m_Indent + msg.GetMsgText(1, 1);
-        r.m_L3 = msg;
+        r.m_L3 = std::move(msg);
     }
 
     IZynDataState* ds = r.m_pDs;
@@ -322,7 +323,7 @@ void CZynDecodeHsGSMOrbitel::DecodeAgchReport(const COrbitelRecord& r) {
     }
     SetTitle(exp, std::string("L3 DL RR ") + (respond ? "" : "IGNORED ") + msg.GetMsgText(0, 0));
     msg.ExpandMsg(respond ? 1 : 0, exp, true, true);
-    r.m_L3 = msg;
+    r.m_L3 = std::move(msg);
 }
 
 void CZynDecodeHsGSMOrbitel::DecodeBcchReport(const COrbitelRecord& r) {
@@ -359,7 +360,7 @@ void CZynDecodeHsGSMOrbitel::DecodeBcchReport(const COrbitelRecord& r) {
     int32_t serving = 0;
     const bool ofServing = LastServingBcch(r.m_pDs, serving) && (serving & 0xFFFF) == (bcch & 0xFFFF);
     msg.ExpandMsg(ofServing ? 1 : 0, exp, true, true);
-    r.m_L3 = msg;
+    r.m_L3 = std::move(msg);
 }
 
 void CZynDecodeHsGSMOrbitel::DecodePageReport(const COrbitelRecord& r) {

@@ -101,6 +101,9 @@ public:
 
     CZynGSMLayer3Msg(const CZynGSMLayer3Msg&) = default;
     CZynGSMLayer3Msg& operator=(const CZynGSMLayer3Msg&) = default;
+    // A message moved from is only to be destroyed or assigned to.
+    CZynGSMLayer3Msg(CZynGSMLayer3Msg&&) = default;
+    CZynGSMLayer3Msg& operator=(CZynGSMLayer3Msg&&) = default;
     ~CZynGSMLayer3Msg();
 
     // ---- the message held ----
