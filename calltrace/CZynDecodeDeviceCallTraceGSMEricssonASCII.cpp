@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "module/ZydRegistration.h"
 
 namespace asc = ZydEricssonAscii;
+using namespace std::string_view_literals;
 using Self = CZynDecodeDeviceCallTraceGSMEricssonASCII;
 
 namespace {
@@ -191,6 +193,21 @@ std::string_view MessageText(const CZynGenericHsMessage& msg) {
     return std::string_view(p, nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : msg.GetMsgLen());
 }
 
+// What printf's "%.f" prints: a whole number below 2^53 directly, anything else through printf.
+void AppendWithoutDecimals(std::string& out, double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0) {
+        if (v == 0 && std::signbit(v)) {
+            out += "-0";
+            return;
+        }
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(v));
+        out.append(digits, static_cast<size_t>(r.ptr - digits));
+        return;
+    }
+    zyAppendF(out, "%.f", v);
+}
+
 const ZynAttrId kServingSet[] = {ATTR_ID_GSM_SERVMCC, ATTR_ID_GSM_SERVMNC, ATTR_ID_GSM_SERVLAC, ATTR_ID_GSM_SERVCI};
 
 }  // namespace
@@ -306,14 +323,12 @@ int32_t CZynDecodeDeviceCallTraceGSMEricssonASCII::GetChannelTypeCode(std::strin
 // ---- value helpers ----
 
 bool CZynDecodeDeviceCallTraceGSMEricssonASCII::Held(ZynAttrId id, ZynAttrIndex index) const {
-    ZynRetVal v;
-    return m_pDS && m_Values.GetValue(v, id, index) == ZYS_OK;
+    return m_pDS && m_Values.GetValue(m_Read, id, index) == ZYS_OK;
 }
 
 int64_t CZynDecodeDeviceCallTraceGSMEricssonASCII::IntValue(ZynAttrId id, ZynAttrIndex index) const {
-    ZynRetVal v;
-    if (!m_pDS || m_Values.GetValue(v, id, index) != ZYS_OK) return 0;
-    return v.AsInt64();
+    if (!m_pDS || m_Values.GetValue(m_Read, id, index) != ZYS_OK) return 0;
+    return m_Read.AsInt64();
 }
 
 int32_t CZynDecodeDeviceCallTraceGSMEricssonASCII::GroupOf(ZynAttrId id) const {
@@ -332,17 +347,13 @@ int32_t CZynDecodeDeviceCallTraceGSMEricssonASCII::GroupOf(ZynAttrId id) const {
 }
 
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::AppendText(std::string& out, ZynAttrId id, ZynAttrIndex index) const {
-    ZynRetVal v;
+    ZynRetVal& v = m_Read;
     if (!m_pDS || m_Values.GetValue(v, id, index) != ZYS_OK || !v.IsHeld()) return;
     const int32_t group = GroupOf(id);
-    if (group == 0 && v.m_Type >= ZYN_VT_UINT32 && v.m_Type <= ZYN_VT_BOOL) {
-        // What ZynRetVal::AsString prints for a whole number, without a text of its own.
-        char digits[24];
-        const auto r = std::to_chars(digits, digits + sizeof digits, v.AsInt64());
-        out.append(digits, static_cast<size_t>(r.ptr - digits));
-        return;
-    }
-    out += ZynFmtUtils::GetFormattedStr(v, group);
+    if (group == 0)
+        v.AppendTo(out);  // the text ZynRetVal::AsString gives, without a text of its own
+    else
+        out += ZynFmtUtils::GetFormattedStr(v, group);
 }
 
 std::string CZynDecodeDeviceCallTraceGSMEricssonASCII::Text(ZynAttrId id, ZynAttrIndex index) const {
@@ -351,18 +362,16 @@ std::string CZynDecodeDeviceCallTraceGSMEricssonASCII::Text(ZynAttrId id, ZynAtt
     return s;
 }
 
-std::string& CZynDecodeDeviceCallTraceGSMEricssonASCII::NewElem(std::string label, const char* text) {
-    m_pExp->m_Elems.emplace_back(std::move(label), text);
-    return m_pExp->m_Elems.back().second;
+std::string& CZynDecodeDeviceCallTraceGSMEricssonASCII::NewElem(std::string_view label, std::string_view text) {
+    return m_pExp->m_Elems.emplace_back(label, text).second;
 }
 
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::Elem(const char* label, const char* fmt, ...) {
-    std::string text;
+    std::string& text = NewElem(label, std::string_view());
     va_list args;
     va_start(args, fmt);
     zyAppendV(text, fmt, args);
     va_end(args);
-    m_pExp->m_Elems.emplace_back(label, std::move(text));
 }
 
 // ---- DecodeMessage ----
@@ -554,7 +563,8 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeField(int32_t code, int32_
         m_Values.SetIntValue(ATTR_ID_GSM_NBORNUM, n == 7 ? 0 : n);
         break;
     case kColNeighbourCell: {
-        m_Values.SetStringValue(ATTR_ID_GSM_MTR_XREF_CGI, std::string(field), element);
+        m_Field.assign(field.data(), field.size());
+        m_Values.SetStringValue(ATTR_ID_GSM_MTR_XREF_CGI, m_Field, element);
         if (ParseCellId(field, id)) {
             const ZynAttrId nbor[] = {ATTR_ID_GSM_NBORMCC, ATTR_ID_GSM_NBORMNC, ATTR_ID_GSM_NBORLAC,
                                       ATTR_ID_GSM_NBORCI};
@@ -800,79 +810,82 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeCandidateList() {
 }
 
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeMeasurementRow() {
-    if (m_pExp->m_WantTitle) m_pExp->m_Title = "Measurement Report";
+    if (m_pExp->m_WantTitle) m_pExp->m_Title = "Measurement Report"sv;
     if (!m_pExp->m_WantDetail) return;
     // The texts are appended piece by piece: a measurement row is the most
     // common line of a trace.
     m_pExp->m_Elems.reserve(m_pExp->m_Elems.size() + 24);
     if (IntValue(ATTR_ID_GSM_SERVMEASINVALID) == 1) NewElem("Validity", "Invalid measurements");
     const struct {
-        const char* direction;
-        const char* strength;
-        const char* quality;
-        const char* dtx;
+        std::string_view direction;
+        std::string_view strength;
+        std::string_view quality;
+        std::string_view dtx;
         ZynAttrId attrs[5];  // level full, sub, quality full, sub, DTX
     } kDirections[] = {
-        {"Uplink", "Uplink Strength", "Uplink Qaulity", "Uplink DTX",
+        {"Uplink"sv, "Uplink Strength"sv, "Uplink Qaulity"sv, "Uplink DTX"sv,
          {ATTR_ID_GSM_ULRXLEVFULL, ATTR_ID_GSM_ULRXLEVSUB, ATTR_ID_GSM_ULRXQUALFULL, ATTR_ID_GSM_ULRXQUALSUB,
           ATTR_ID_GSM_ULDTXUSED}},
-        {"Downlink", "Downlink Strength", "Downlink Qaulity", "Downlink DTX",
+        {"Downlink"sv, "Downlink Strength"sv, "Downlink Qaulity"sv, "Downlink DTX"sv,
          {ATTR_ID_GSM_SERVRXLEVFULL, ATTR_ID_GSM_SERVRXLEVSUB, ATTR_ID_GSM_SERVRXQUALFULL,
           ATTR_ID_GSM_SERVRXQUALSUB, ATTR_ID_GSM_SERVDTXUSED}},
     };
     for (const auto& d : kDirections) {
         NewElem("Direction", d.direction);
-        std::string* t = &NewElem(d.strength, "RxLevFull: ");
+        std::string* t = &NewElem(d.strength, "RxLevFull: "sv);
         AppendText(*t, d.attrs[0]);
-        *t += ",\t\tRxLevSub ";
+        *t += ",\t\tRxLevSub "sv;
         AppendText(*t, d.attrs[1]);
-        t = &NewElem(d.quality, "RxQualFull: ");
+        t = &NewElem(d.quality, "RxQualFull: "sv);
         AppendText(*t, d.attrs[2]);
-        *t += ",\t\t\tRxQualSub ";
+        *t += ",\t\t\tRxQualSub "sv;
         AppendText(*t, d.attrs[3]);
-        t = &NewElem(d.dtx, "DTX Used: ");
+        t = &NewElem(d.dtx, "DTX Used: "sv);
         AppendText(*t, d.attrs[4]);
     }
 
     const int64_t n = IntValue(ATTR_ID_GSM_NBORNUM);
     if (n <= 0) {
-        NewElem("Neighbors", "No neighbor data");
+        NewElem("Neighbors"sv, "No neighbor data"sv);
     } else {
-        NewElem("Neighbors", "Nbr\tKVal\tLVal\tRxLev\t\t\tCellId");
+        NewElem("Neighbors"sv, "Nbr\tKVal\tLVal\tRxLev\t\t\tCellId"sv);
         const int count = n < kMaxNeighbours ? static_cast<int>(n) : kMaxNeighbours;
         for (int i = 1; i <= count; ++i) {
-            const char number[2] = {static_cast<char>('0' + i), '\0'};
-            std::string& t = NewElem(std::string("Neighbor ") + number, number);
+            char label[] = "Neighbor 0";  // the label, and its number as the text's start
+            label[9] = static_cast<char>('0' + i);
+            std::string& t = NewElem(std::string_view(label, 10), std::string_view(label + 9, 1));
             t += '\t';
             AppendText(t, ATTR_ID_GSM_NBORKVAL, i);
             t += '\t';
             AppendText(t, ATTR_ID_GSM_NBORLVAL, i);
             t += '\t';
             AppendText(t, ATTR_ID_GSM_NBORRXLEV, i);
-            t += "\t    ";
+            t += "\t    "sv;
             if (IntValue(ATTR_ID_GSM_ERIMTR_NBORCELLIDVALID, i) > 0) {
                 const ZynAttrId cgi[] = {ATTR_ID_GSM_NBORMCC, ATTR_ID_GSM_NBORMNC, ATTR_ID_GSM_NBORLAC,
                                          ATTR_ID_GSM_NBORCI};
-                t += "\tCGI: ";
+                t += "\tCGI: "sv;
                 for (int k = 0; k < 4; ++k) {
                     if (k) t += '-';
                     AppendText(t, cgi[k], i);
                 }
             } else {
-                t += "Unidentified Nbr - NCC: ";
+                t += "Unidentified Nbr - NCC: "sv;
                 AppendText(t, ATTR_ID_GSM_ERIMTR_UNDEFNBORNCC, i);
-                t += ", BCC ";
+                t += ", BCC "sv;
                 AppendText(t, ATTR_ID_GSM_ERIMTR_UNDEFNBORBCC, i);
-                t += ", BCCH ";
+                t += ", BCCH "sv;
                 AppendText(t, ATTR_ID_GSM_ERIMTR_UNDEFNBORBCCH, i);
             }
         }
     }
-    ZynRetVal bs;
-    const double bsPower = m_pDS && m_Values.GetValue(bs, ATTR_ID_GSM_BSPOWERACTUAL) == ZYS_OK ? bs.AsDouble() : 0.0;
-    Elem("Power Levels", "BS Power Down: %.f dB, MS Power Control Level: %s", bsPower * -2.0,
-         Text(ATTR_ID_GSM_MSPOWERACTUAL).c_str());
-    AppendText(NewElem("Timing Advance", "Timing Advance Actual: "), ATTR_ID_GSM_SERVTAACTUAL);
+    const double bsPower =
+        m_pDS && m_Values.GetValue(m_Read, ATTR_ID_GSM_BSPOWERACTUAL) == ZYS_OK ? m_Read.AsDouble() : 0.0;
+    std::string& power = NewElem("Power Levels"sv, "BS Power Down: "sv);
+    AppendWithoutDecimals(power, bsPower * -2.0);
+    power += " dB, MS Power Control Level: "sv;
+    AppendText(power, ATTR_ID_GSM_MSPOWERACTUAL);
+    AppendText(NewElem("Timing Advance"sv, "Timing Advance Actual: "sv), ATTR_ID_GSM_SERVTAACTUAL);
 }
 
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeFrequencyHoppingRow() {

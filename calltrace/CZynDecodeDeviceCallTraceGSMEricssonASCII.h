@@ -111,8 +111,9 @@ private:
     std::string Text(ZynAttrId id, ZynAttrIndex index = 0) const;
     // The format group an attribute's values are shown in, asked of the host once per device.
     int32_t GroupOf(ZynAttrId id) const;
-    // A new element of the expanded message; gives its text to append to.
-    std::string& NewElem(std::string label, const char* text);
+    // A new element of the expanded message; gives its text to append to. The
+    // element's texts are assigned into the storage the list keeps.
+    std::string& NewElem(std::string_view label, std::string_view text);
     void Elem(const char* label, const char* fmt, ...) ZYN_PRINTF(3, 4);
 
     // The data state as the device writes and reads it. While the state is
@@ -186,4 +187,8 @@ private:
     const IZynDataState* m_MapOf = nullptr;
     std::vector<int64_t> m_Map;
     std::vector<uint8_t> m_MapKnown;
+
+    // Kept from row to row, so that their storage is reused.
+    mutable ZynRetVal m_Read;  // the value a text or test reads
+    std::string m_Field;       // a field written as a text value
 };
