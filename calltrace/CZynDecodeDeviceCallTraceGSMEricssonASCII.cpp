@@ -193,6 +193,28 @@ std::string_view MessageText(const CZynGenericHsMessage& msg) {
     return std::string_view(p, nul ? static_cast<size_t>(static_cast<const char*>(nul) - p) : msg.GetMsgLen());
 }
 
+// What std::to_chars prints for a double (as ZynRetVal::AsString does): the
+// whole and half numbers below 10000 in size (power levels) directly, their
+// fixed form being the shortest; anything else through to_chars itself.
+void AppendShortest(std::string& out, double d) {
+    if (std::fabs(d) < 10000.0) {
+        const double twice = d * 2.0;
+        if (twice == std::trunc(twice)) {
+            const int64_t t = static_cast<int64_t>(twice);
+            if (std::signbit(d)) out += '-';
+            const int64_t halves = t < 0 ? -t : t;
+            char digits[24];
+            const auto r = std::to_chars(digits, digits + sizeof digits, halves / 2);
+            out.append(digits, static_cast<size_t>(r.ptr - digits));
+            if (halves & 1) out += ".5";
+            return;
+        }
+    }
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, d);
+    out.append(text, static_cast<size_t>(r.ptr - text));
+}
+
 // What printf's "%.f" prints: a whole number below 2^53 directly, anything else through printf.
 void AppendWithoutDecimals(std::string& out, double v) {
     if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0) {
@@ -331,14 +353,14 @@ int64_t CZynDecodeDeviceCallTraceGSMEricssonASCII::IntValue(ZynAttrId id, ZynAtt
     return m_Read.AsInt64();
 }
 
-int32_t CZynDecodeDeviceCallTraceGSMEricssonASCII::GroupOf(ZynAttrId id) const {
+int32_t CZynDecodeDeviceCallTraceGSMEricssonASCII::LookUpGroup(ZynAttrId id) const {
     // The host's table identifiers are small and dense: a flat table for them.
     constexpr ZynAttrId kFlat = 65536;
-    constexpr int32_t kUnknown = INT32_MIN;
     if (id >= 0 && id < kFlat) {
         const size_t i = static_cast<size_t>(id);
-        if (i >= m_GroupByFlatId.size()) m_GroupByFlatId.resize(i + 1, kUnknown);
-        if (m_GroupByFlatId[i] == kUnknown) m_GroupByFlatId[i] = GetFormatGroupManager()->fgGetAttributeGroup(id);
+        if (i >= m_GroupByFlatId.size()) m_GroupByFlatId.resize(i + 1, kGroupUnknown);
+        if (m_GroupByFlatId[i] == kGroupUnknown)
+            m_GroupByFlatId[i] = GetFormatGroupManager()->fgGetAttributeGroup(id);
         return m_GroupByFlatId[i];
     }
     auto it = m_Groups.find(id);
@@ -350,10 +372,18 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::AppendText(std::string& out, Zyn
     ZynRetVal& v = m_Read;
     if (!m_pDS || m_Values.GetValue(v, id, index) != ZYS_OK || !v.IsHeld()) return;
     const int32_t group = GroupOf(id);
-    if (group == 0)
-        v.AppendTo(out);  // the text ZynRetVal::AsString gives, without a text of its own
-    else
+    if (group != 0) {
         out += ZynFmtUtils::GetFormattedStr(v, group);
+    } else if (v.m_Type >= ZYN_VT_UINT32 && v.m_Type <= ZYN_VT_BOOL) {
+        // What ZynRetVal::AsString prints for a whole number, without a text of its own.
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, v.AsInt64());
+        out.append(digits, static_cast<size_t>(r.ptr - digits));
+    } else if (v.m_Type == ZYN_VT_DOUBLE) {
+        AppendShortest(out, v.m_Value.d);
+    } else {
+        v.AppendTo(out);  // the text ZynRetVal::AsString gives
+    }
 }
 
 std::string CZynDecodeDeviceCallTraceGSMEricssonASCII::Text(ZynAttrId id, ZynAttrIndex index) const {
@@ -363,7 +393,12 @@ std::string CZynDecodeDeviceCallTraceGSMEricssonASCII::Text(ZynAttrId id, ZynAtt
 }
 
 std::string& CZynDecodeDeviceCallTraceGSMEricssonASCII::NewElem(std::string_view label, std::string_view text) {
-    return m_pExp->m_Elems.emplace_back(label, text).second;
+    CZynElemList& elems = m_pExp->m_Elems;
+    elems.resize(elems.size() + 1);  // an empty element, its texts' storage kept
+    CZynElemList::value_type& e = elems.back();
+    e.first.append(label.data(), label.size());
+    e.second.append(text.data(), text.size());
+    return e.second;
 }
 
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::Elem(const char* label, const char* fmt, ...) {
@@ -486,7 +521,7 @@ ZysRetc CZynDecodeDeviceCallTraceGSMEricssonASCII::ParseColumnHeadings(std::stri
     return any ? ZYS_OK : 1;
 }
 
-bool CZynDecodeDeviceCallTraceGSMEricssonASCII::GetColumn(size_t column, int64_t& packed) {
+bool CZynDecodeDeviceCallTraceGSMEricssonASCII::ReadColumn(size_t column, int64_t& packed) {
     if (!m_pDS) return false;
     if (m_MapOf != m_pDS) {
         m_Map.clear();
@@ -515,8 +550,8 @@ bool CZynDecodeDeviceCallTraceGSMEricssonASCII::GetColumn(size_t column, int64_t
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeDataRow(std::string_view line) {
     int32_t msgClass = ZYN_MSGCLASS_OTHER;
     int32_t eventCode = -1;
-    asc::ForEachField(line, [&](size_t column, std::string_view field) {
-        if (field.empty() || field == " ") return true;
+    asc::ForEachNonEmptyField(line, [&](size_t column, std::string_view field) {
+        if (field == " ") return true;
         int64_t packed;
         if (!GetColumn(column, packed)) return true;
         DecodeField(ColumnValue(packed), ColumnElement(packed), field, msgClass, eventCode);

@@ -91,7 +91,14 @@ private:
     void DecodeField(int32_t code, int32_t element, std::string_view field, int32_t& msgClass, int32_t& eventCode);
     // The column-map value of a column (read once from the data state, then kept
     // until the next heading line); false when the column has none.
-    bool GetColumn(size_t column, int64_t& packed);
+    bool GetColumn(size_t column, int64_t& packed) {
+        if (m_pDS && m_MapOf == m_pDS && column < m_MapKnown.size() && m_MapKnown[column]) {
+            packed = m_Map[column];
+            return m_MapKnown[column] == 1;
+        }
+        return ReadColumn(column, packed);
+    }
+    bool ReadColumn(size_t column, int64_t& packed);
     ZynAttrId DefineDynamicAttribute(const std::string& name, bool array) const;
 
     void MergeSubChannelIntoChannelType(ZynAttrId channelType, ZynAttrId subChannel);
@@ -110,7 +117,13 @@ private:
     void AppendText(std::string& out, ZynAttrId id, ZynAttrIndex index = 0) const;
     std::string Text(ZynAttrId id, ZynAttrIndex index = 0) const;
     // The format group an attribute's values are shown in, asked of the host once per device.
-    int32_t GroupOf(ZynAttrId id) const;
+    int32_t GroupOf(ZynAttrId id) const {
+        if (id >= 0 && static_cast<size_t>(id) < m_GroupByFlatId.size() && m_GroupByFlatId[id] != kGroupUnknown)
+            return m_GroupByFlatId[id];
+        return LookUpGroup(id);
+    }
+    int32_t LookUpGroup(ZynAttrId id) const;
+    static constexpr int32_t kGroupUnknown = INT32_MIN;
     // A new element of the expanded message; gives its text to append to. The
     // element's texts are assigned into the storage the list keeps.
     std::string& NewElem(std::string_view label, std::string_view text);
@@ -119,36 +132,62 @@ private:
     // The data state as the device writes and reads it. While the state is
     // read-only (a message decoded again), the message's own writes are kept
     // here, so that its texts show its values and not the stream's last ones.
+    // While it is writable, the plain values the message wrote are noted as
+    // well: the texts read them back from the note (the value the state then
+    // holds), not through the state.
     class RowValues {
     public:
         void Begin(IZynDataState* ds) {
             m_DS = ds;
             m_ReadOnly = ds && ds->IsReadOnly();
             m_Kept.clear();
+            if (++m_Generation == 0) {  // wrapped: no slot may look current
+                for (Written& w : m_Written) w.m_Generation = 0;
+                m_Generation = 1;
+            }
+            m_NumWritten = 0;
         }
         void SetIntValue(ZynAttrId id, int32_t v, ZynAttrIndex i = 0) {
-            m_ReadOnly ? Keep(id, i, ZynRetVal::FromInt32(v)) : void(m_DS->SetIntValue(id, v, i));
+            if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromInt32(v));
+            Note(id, i, ZYN_VT_INT32, static_cast<uint32_t>(v));
+            m_DS->SetIntValue(id, v, i);
         }
         void SetLongValue(ZynAttrId id, int32_t v, ZynAttrIndex i = 0) {
-            m_ReadOnly ? Keep(id, i, ZynRetVal::FromInt32(v)) : void(m_DS->SetLongValue(id, v, i));
+            if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromInt32(v));
+            Note(id, i, ZYN_VT_INT32, static_cast<uint32_t>(v));
+            m_DS->SetLongValue(id, v, i);
         }
         void SetShortValue(ZynAttrId id, int16_t v, ZynAttrIndex i = 0) {
-            m_ReadOnly ? Keep(id, i, ZynRetVal::FromInt16(v)) : void(m_DS->SetShortValue(id, v, i));
+            if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromInt16(v));
+            Note(id, i, ZYN_VT_INT16, static_cast<uint16_t>(v));
+            m_DS->SetShortValue(id, v, i);
         }
         void SetByteValue(ZynAttrId id, uint8_t v, ZynAttrIndex i = 0) {
-            m_ReadOnly ? Keep(id, i, ZynRetVal::FromUInt8(v)) : void(m_DS->SetByteValue(id, v, i));
+            if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromUInt8(v));
+            Note(id, i, ZYN_VT_UINT8, v);
+            m_DS->SetByteValue(id, v, i);
         }
         void SetBoolValue(ZynAttrId id, bool v, ZynAttrIndex i = 0) {
-            m_ReadOnly ? Keep(id, i, ZynRetVal::FromBool(v)) : void(m_DS->SetBoolValue(id, v, i));
+            if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromBool(v));
+            Note(id, i, ZYN_VT_BOOL, v ? 1 : 0);
+            m_DS->SetBoolValue(id, v, i);
         }
         void SetDoubleValue(ZynAttrId id, double v, ZynAttrIndex i = 0) {
-            m_ReadOnly ? Keep(id, i, ZynRetVal::FromDouble(v)) : void(m_DS->SetDoubleValue(id, v, i));
+            if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromDouble(v));
+            ZynRetVal bits;
+            bits.m_Value.d = v;
+            Note(id, i, ZYN_VT_DOUBLE, bits.m_Value.u64);
+            m_DS->SetDoubleValue(id, v, i);
         }
         void SetStringValue(ZynAttrId id, const std::string& v, ZynAttrIndex i = 0) {
-            m_ReadOnly ? Keep(id, i, ZynRetVal::FromString(v)) : void(m_DS->SetStringValue(id, v, i));
+            if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromString(v));
+            Note(id, i, kFromState, 0);  // a text is read from the state
+            m_DS->SetStringValue(id, v, i);
         }
         void ClearValue(ZynAttrId id, ZynAttrIndex i = 0) {
-            m_ReadOnly ? Keep(id, i, ZynRetVal()) : void(m_DS->ClearValue(id, i));
+            if (m_ReadOnly) return Keep(id, i, ZynRetVal());
+            Note(id, i, kCleared, 0);
+            m_DS->ClearValue(id, i);
         }
         ZysRetc GetValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex i = 0) const {
             if (m_ReadOnly) {
@@ -157,6 +196,17 @@ private:
                     out = it->second;
                     return out.IsHeld() ? ZYS_OK : ZYS_VALUE_NOT_HELD;
                 }
+            } else if (const Written* w = Find(Key(id, i)); w && w->m_Type != kFromState) {
+                if (w->m_Type == kCleared) {
+                    out.Reset();
+                    return ZYS_VALUE_NOT_HELD;
+                }
+                // As the state gives a plain value it holds.
+                out.m_Status = 0;
+                out.m_Type = w->m_Type;
+                out.m_Value.u64 = w->m_Bits;
+                out.m_Text.clear();
+                return ZYS_OK;
             }
             return m_DS->GetValue(out, id, i);
         }
@@ -165,13 +215,51 @@ private:
         }
 
     private:
+        static constexpr int16_t kFromState = -1;  // noted: read the state
+        static constexpr int16_t kCleared = -2;    // noted: cleared
+        static constexpr size_t kSlots = 256;      // power of two; at most half are used
+        struct Written {
+            uint64_t m_Key = 0;
+            uint64_t m_Bits = 0;  // the value as the state's union holds it
+            uint32_t m_Generation = 0;  // current: written in this message
+            int16_t m_Type = 0;
+        };
         static uint64_t Key(ZynAttrId id, ZynAttrIndex i) {
             return static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32 | static_cast<uint32_t>(i);
+        }
+        static size_t Slot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 56); }
+        const Written* Find(uint64_t key) const {
+            for (size_t s = Slot(key);; s = (s + 1) & (kSlots - 1)) {
+                const Written& w = m_Written[s];
+                if (w.m_Generation != m_Generation) return nullptr;
+                if (w.m_Key == key) return &w;
+            }
+        }
+        void Note(ZynAttrId id, ZynAttrIndex i, int16_t type, uint64_t bits) {
+            const uint64_t key = Key(id, i);
+            for (size_t s = Slot(key);; s = (s + 1) & (kSlots - 1)) {
+                Written& w = m_Written[s];
+                if (w.m_Generation != m_Generation) {
+                    // A value not noted is read from the state, which holds it too.
+                    if (m_NumWritten >= kSlots / 2) return;
+                    ++m_NumWritten;
+                    w.m_Generation = m_Generation;
+                    w.m_Key = key;
+                } else if (w.m_Key != key) {
+                    continue;
+                }
+                w.m_Type = type;
+                w.m_Bits = bits;
+                return;
+            }
         }
         void Keep(ZynAttrId id, ZynAttrIndex i, ZynRetVal v) { m_Kept[Key(id, i)] = std::move(v); }
         IZynDataState* m_DS = nullptr;
         bool m_ReadOnly = false;
         std::unordered_map<uint64_t, ZynRetVal> m_Kept;
+        Written m_Written[kSlots];
+        uint32_t m_Generation = 0;
+        size_t m_NumWritten = 0;
     };
     RowValues m_Values;
 

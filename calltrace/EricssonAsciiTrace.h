@@ -12,6 +12,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ZydEricssonAscii {
 
 // Line kinds, written by the reader into each raw message's m_MsgCode.
@@ -44,6 +48,53 @@ void ForEachField(std::string_view line, F&& f) {
         const char* q = p;
         while (q != end && *q != '\t') ++q;
         if (!f(column, std::string_view(p, static_cast<size_t>(q - p)))) return;
+        if (q == end) return;
+        p = q + 1;
+        ++column;
+    }
+}
+
+namespace detail {
+
+// Bit i set: byte i of the 16 at p is a TAB.
+#if defined(__SSE2__)
+inline unsigned TabMask16(const char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
+}
+#endif
+
+// The first byte in [p, end) that is (Tab true) or is not (Tab false) a TAB; end when none is.
+template <bool Tab>
+inline const char* FindTabOrNot(const char* p, const char* const end) {
+#if defined(__SSE2__)
+    // 16 bytes at a time while 16 remain within the line.
+    while (end - p >= 16) {
+        const unsigned hits = Tab ? TabMask16(p) : (~TabMask16(p) & 0xFFFFu);
+        if (hits) return p + __builtin_ctz(hits);
+        p += 16;
+    }
+#endif
+    while (p != end && (*p == '\t') != Tab) ++p;
+    return p;
+}
+
+}  // namespace detail
+
+// As ForEachField, but calls f only for the fields that are not empty: the
+// rows of a trace are mostly empty fields, which are skipped in runs.
+template <class F>
+void ForEachNonEmptyField(std::string_view line, F&& f) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    size_t column = 0;
+    for (;;) {
+        // Every TAB from here on ends an empty field.
+        const char* start = detail::FindTabOrNot<false>(p, end);
+        column += static_cast<size_t>(start - p);
+        if (start == end) return;  // the last field is empty
+        const char* q = detail::FindTabOrNot<true>(start, end);
+        if (!f(column, std::string_view(start, static_cast<size_t>(q - start)))) return;
         if (q == end) return;
         p = q + 1;
         ++column;
