@@ -345,11 +345,18 @@ int32_t CZynDecodeDeviceCallTraceGSMEricssonASCII::GetChannelTypeCode(std::strin
 // ---- value helpers ----
 
 bool CZynDecodeDeviceCallTraceGSMEricssonASCII::Held(ZynAttrId id, ZynAttrIndex index) const {
-    return m_pDS && m_Values.GetValue(m_Read, id, index) == ZYS_OK;
+    if (!m_pDS) return false;
+    if (const RowValues::Written* w = m_Values.Noted(id, index)) return w->m_Type != RowValues::kCleared;
+    return m_Values.GetValue(m_Read, id, index) == ZYS_OK;
 }
 
 int64_t CZynDecodeDeviceCallTraceGSMEricssonASCII::IntValue(ZynAttrId id, ZynAttrIndex index) const {
-    if (!m_pDS || m_Values.GetValue(m_Read, id, index) != ZYS_OK) return 0;
+    if (!m_pDS) return 0;
+    if (const RowValues::Written* w = m_Values.Noted(id, index)) {
+        if (w->m_Type == RowValues::kCleared) return 0;
+        if (w->m_Type != ZYN_VT_DOUBLE) return w->m_Int;
+    }
+    if (m_Values.GetValue(m_Read, id, index) != ZYS_OK) return 0;
     return m_Read.AsInt64();
 }
 
@@ -369,8 +376,23 @@ int32_t CZynDecodeDeviceCallTraceGSMEricssonASCII::LookUpGroup(ZynAttrId id) con
 }
 
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::AppendText(std::string& out, ZynAttrId id, ZynAttrIndex index) const {
+    if (!m_pDS) return;
+    if (const RowValues::Written* w = m_Values.Noted(id, index)) {
+        // A value this row wrote, shown as below without asking the state.
+        if (w->m_Type == RowValues::kCleared) return;
+        if (GroupOf(id) == 0) {
+            if (w->m_Type == ZYN_VT_DOUBLE) {
+                AppendShortest(out, std::bit_cast<double>(w->m_Bits));
+            } else {
+                char digits[24];
+                const auto r = std::to_chars(digits, digits + sizeof digits, w->m_Int);
+                out.append(digits, static_cast<size_t>(r.ptr - digits));
+            }
+            return;
+        }
+    }
     ZynRetVal& v = m_Read;
-    if (!m_pDS || m_Values.GetValue(v, id, index) != ZYS_OK || !v.IsHeld()) return;
+    if (m_Values.GetValue(v, id, index) != ZYS_OK || !v.IsHeld()) return;
     const int32_t group = GroupOf(id);
     if (group != 0) {
         out += ZynFmtUtils::GetFormattedStr(v, group);

@@ -15,6 +15,7 @@
 // negative column code), the high 32 the element index of an array attribute.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -149,44 +150,42 @@ private:
         }
         void SetIntValue(ZynAttrId id, int32_t v, ZynAttrIndex i = 0) {
             if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromInt32(v));
-            Note(id, i, ZYN_VT_INT32, static_cast<uint32_t>(v));
+            Note(id, i, ZYN_VT_INT32, static_cast<uint32_t>(v), v);
             m_DS->SetIntValue(id, v, i);
         }
         void SetLongValue(ZynAttrId id, int32_t v, ZynAttrIndex i = 0) {
             if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromInt32(v));
-            Note(id, i, ZYN_VT_INT32, static_cast<uint32_t>(v));
+            Note(id, i, ZYN_VT_INT32, static_cast<uint32_t>(v), v);
             m_DS->SetLongValue(id, v, i);
         }
         void SetShortValue(ZynAttrId id, int16_t v, ZynAttrIndex i = 0) {
             if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromInt16(v));
-            Note(id, i, ZYN_VT_INT16, static_cast<uint16_t>(v));
+            Note(id, i, ZYN_VT_INT16, static_cast<uint16_t>(v), v);
             m_DS->SetShortValue(id, v, i);
         }
         void SetByteValue(ZynAttrId id, uint8_t v, ZynAttrIndex i = 0) {
             if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromUInt8(v));
-            Note(id, i, ZYN_VT_UINT8, v);
+            Note(id, i, ZYN_VT_UINT8, v, v);
             m_DS->SetByteValue(id, v, i);
         }
         void SetBoolValue(ZynAttrId id, bool v, ZynAttrIndex i = 0) {
             if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromBool(v));
-            Note(id, i, ZYN_VT_BOOL, v ? 1 : 0);
+            Note(id, i, ZYN_VT_BOOL, v ? 1 : 0, v ? 1 : 0);
             m_DS->SetBoolValue(id, v, i);
         }
         void SetDoubleValue(ZynAttrId id, double v, ZynAttrIndex i = 0) {
             if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromDouble(v));
-            ZynRetVal bits;
-            bits.m_Value.d = v;
-            Note(id, i, ZYN_VT_DOUBLE, bits.m_Value.u64);
+            Note(id, i, ZYN_VT_DOUBLE, std::bit_cast<uint64_t>(v), 0);
             m_DS->SetDoubleValue(id, v, i);
         }
         void SetStringValue(ZynAttrId id, const std::string& v, ZynAttrIndex i = 0) {
             if (m_ReadOnly) return Keep(id, i, ZynRetVal::FromString(v));
-            Note(id, i, kFromState, 0);  // a text is read from the state
+            Note(id, i, kFromState, 0, 0);  // a text is read from the state
             m_DS->SetStringValue(id, v, i);
         }
         void ClearValue(ZynAttrId id, ZynAttrIndex i = 0) {
             if (m_ReadOnly) return Keep(id, i, ZynRetVal());
-            Note(id, i, kCleared, 0);
+            Note(id, i, kCleared, 0, 0);
             m_DS->ClearValue(id, i);
         }
         ZysRetc GetValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex i = 0) const {
@@ -214,16 +213,25 @@ private:
             return m_DS->GetLastValue(out, id, i);
         }
 
-    private:
         static constexpr int16_t kFromState = -1;  // noted: read the state
         static constexpr int16_t kCleared = -2;    // noted: cleared
-        static constexpr size_t kSlots = 256;      // power of two; at most half are used
         struct Written {
             uint64_t m_Key = 0;
             uint64_t m_Bits = 0;  // the value as the state's union holds it
+            int64_t m_Int = 0;    // a whole number's value as ZynRetVal::AsInt64 gives it
             uint32_t m_Generation = 0;  // current: written in this message
-            int16_t m_Type = 0;
+            int16_t m_Type = 0;   // ZYN_VT_INT32 .. ZYN_VT_BOOL, ZYN_VT_DOUBLE or kCleared
         };
+        // The plain value (or clear) the message wrote; null when the state must
+        // be asked (nothing noted, a text, or the state is read-only).
+        const Written* Noted(ZynAttrId id, ZynAttrIndex i) const {
+            if (m_ReadOnly) return nullptr;
+            const Written* w = Find(Key(id, i));
+            return w && w->m_Type != kFromState ? w : nullptr;
+        }
+
+    private:
+        static constexpr size_t kSlots = 256;  // power of two; at most half are used
         static uint64_t Key(ZynAttrId id, ZynAttrIndex i) {
             return static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32 | static_cast<uint32_t>(i);
         }
@@ -235,7 +243,7 @@ private:
                 if (w.m_Key == key) return &w;
             }
         }
-        void Note(ZynAttrId id, ZynAttrIndex i, int16_t type, uint64_t bits) {
+        void Note(ZynAttrId id, ZynAttrIndex i, int16_t type, uint64_t bits, int64_t asInt) {
             const uint64_t key = Key(id, i);
             for (size_t s = Slot(key);; s = (s + 1) & (kSlots - 1)) {
                 Written& w = m_Written[s];
@@ -250,6 +258,7 @@ private:
                 }
                 w.m_Type = type;
                 w.m_Bits = bits;
+                w.m_Int = asInt;
                 return;
             }
         }
