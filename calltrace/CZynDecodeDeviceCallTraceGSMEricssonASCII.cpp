@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -196,38 +195,40 @@ std::string_view MessageText(const CZynGenericHsMessage& msg) {
 // What std::to_chars prints for a double (as ZynRetVal::AsString does): the
 // whole and half numbers below 10000 in size (power levels) directly, their
 // fixed form being the shortest; anything else through to_chars itself.
-void AppendShortest(std::string& out, double d) {
+void AppendShortest(Self::TextOut& out, double d) {
     if (std::fabs(d) < 10000.0) {
         const double twice = d * 2.0;
         if (twice == std::trunc(twice)) {
             const int64_t t = static_cast<int64_t>(twice);
-            if (std::signbit(d)) out += '-';
+            if (std::signbit(d)) out.Append('-');
             const int64_t halves = t < 0 ? -t : t;
-            char digits[24];
-            const auto r = std::to_chars(digits, digits + sizeof digits, halves / 2);
-            out.append(digits, static_cast<size_t>(r.ptr - digits));
-            if (halves & 1) out += ".5";
+            out.AppendInt(halves / 2);
+            if (halves & 1) out.Append(".5"sv);
             return;
         }
     }
     char text[64];
     const auto r = std::to_chars(text, text + sizeof text, d);
-    out.append(text, static_cast<size_t>(r.ptr - text));
+    out.Append(std::string_view(text, static_cast<size_t>(r.ptr - text)));
 }
 
 // What printf's "%.f" prints: a whole number below 2^53 directly, anything else through printf.
-void AppendWithoutDecimals(std::string& out, double v) {
+void AppendWithoutDecimals(Self::TextOut& out, double v) {
     if (v == std::trunc(v) && std::fabs(v) < 9007199254740992.0) {
-        if (v == 0 && std::signbit(v)) {
-            out += "-0";
-            return;
-        }
-        char digits[24];
-        const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(v));
-        out.append(digits, static_cast<size_t>(r.ptr - digits));
+        if (v == 0 && std::signbit(v))
+            out.Append("-0"sv);
+        else
+            out.AppendInt(static_cast<int64_t>(v));
         return;
     }
-    zyAppendF(out, "%.f", v);
+    out.Append(zyFormat("%.f", v));
+}
+
+// A text as printf's "%s" shows it: up to a NUL, when asked.
+std::string_view UpToNul(std::string_view s, bool upToNul) {
+    if (!upToNul) return s;
+    const size_t nul = s.find('\0');
+    return nul == std::string_view::npos ? s : s.substr(0, nul);
 }
 
 const ZynAttrId kServingSet[] = {ATTR_ID_GSM_SERVMCC, ATTR_ID_GSM_SERVMNC, ATTR_ID_GSM_SERVLAC, ATTR_ID_GSM_SERVCI};
@@ -375,19 +376,17 @@ int32_t CZynDecodeDeviceCallTraceGSMEricssonASCII::LookUpGroup(ZynAttrId id) con
     return it->second;
 }
 
-void CZynDecodeDeviceCallTraceGSMEricssonASCII::AppendText(std::string& out, ZynAttrId id, ZynAttrIndex index) const {
+void CZynDecodeDeviceCallTraceGSMEricssonASCII::AppendText(TextOut& out, ZynAttrId id, ZynAttrIndex index,
+                                                            bool upToNul) const {
     if (!m_pDS) return;
     if (const RowValues::Written* w = m_Values.Noted(id, index)) {
         // A value this row wrote, shown as below without asking the state.
         if (w->m_Type == RowValues::kCleared) return;
         if (GroupOf(id) == 0) {
-            if (w->m_Type == ZYN_VT_DOUBLE) {
+            if (w->m_Type == ZYN_VT_DOUBLE)
                 AppendShortest(out, std::bit_cast<double>(w->m_Bits));
-            } else {
-                char digits[24];
-                const auto r = std::to_chars(digits, digits + sizeof digits, w->m_Int);
-                out.append(digits, static_cast<size_t>(r.ptr - digits));
-            }
+            else
+                out.AppendInt(w->m_Int);
             return;
         }
     }
@@ -395,23 +394,14 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::AppendText(std::string& out, Zyn
     if (m_Values.GetValue(v, id, index) != ZYS_OK || !v.IsHeld()) return;
     const int32_t group = GroupOf(id);
     if (group != 0) {
-        out += ZynFmtUtils::GetFormattedStr(v, group);
+        out.Append(UpToNul(ZynFmtUtils::GetFormattedStr(v, group), upToNul));
     } else if (v.m_Type >= ZYN_VT_UINT32 && v.m_Type <= ZYN_VT_BOOL) {
-        // What ZynRetVal::AsString prints for a whole number, without a text of its own.
-        char digits[24];
-        const auto r = std::to_chars(digits, digits + sizeof digits, v.AsInt64());
-        out.append(digits, static_cast<size_t>(r.ptr - digits));
+        out.AppendInt(v.AsInt64());  // what ZynRetVal::AsString prints for a whole number
     } else if (v.m_Type == ZYN_VT_DOUBLE) {
         AppendShortest(out, v.m_Value.d);
     } else {
-        v.AppendTo(out);  // the text ZynRetVal::AsString gives
+        out.Append(UpToNul(v.AsString(), upToNul));
     }
-}
-
-std::string CZynDecodeDeviceCallTraceGSMEricssonASCII::Text(ZynAttrId id, ZynAttrIndex index) const {
-    std::string s;
-    AppendText(s, id, index);
-    return s;
 }
 
 std::string& CZynDecodeDeviceCallTraceGSMEricssonASCII::NewElem(std::string_view label, std::string_view text) {
@@ -421,14 +411,6 @@ std::string& CZynDecodeDeviceCallTraceGSMEricssonASCII::NewElem(std::string_view
     e.first.append(label.data(), label.size());
     e.second.append(text.data(), text.size());
     return e.second;
-}
-
-void CZynDecodeDeviceCallTraceGSMEricssonASCII::Elem(const char* label, const char* fmt, ...) {
-    std::string& text = NewElem(label, std::string_view());
-    va_list args;
-    va_start(args, fmt);
-    zyAppendV(text, fmt, args);
-    va_end(args);
 }
 
 // ---- DecodeMessage ----
@@ -757,9 +739,10 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeEventRow(int32_t eventCode
     if (f & kSwitchMessageType) {
         ZynRetVal v;
         if (m_Values.GetValue(v, ATTR_ID_GSM_ERIMTR_CSECD) != ZYS_OK)
-            m_pExp->AddElem("Message type", "Message type: unspecified");
+            NewElem("Message type"sv, "Message type: unspecified"sv);
         else
-            Elem("Message type", "Message type: %s", v.AsInt64() != 0 ? "sapi 0 message" : "sapi 3 message");
+            NewElem("Message type"sv, v.AsInt64() != 0 ? "Message type: sapi 0 message"sv
+                                                       : "Message type: sapi 3 message"sv);
     }
     if ((f & kSwitchMovedToTarget) && !m_bCellTrace) {
         static const ZynAttrId kMoves[][2] = {
@@ -798,71 +781,110 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeEventRow(int32_t eventCode
 }
 
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeCellRows(int kind) {
+    // The element texts are put together as printf would from "%s" of each value.
+    TextOut& t = m_Out;
+    auto cgiLine = [&](const ZynAttrId cgi[4]) {
+        t.Clear();
+        t.Append("\tCGI: "sv);
+        for (int k = 0; k < 4; ++k) {
+            if (k) t.Append('-');
+            AppendText(t, cgi[k], 0, true);
+        }
+    };
+    auto pair = [&](std::string_view first, ZynAttrId a, std::string_view second, ZynAttrId b) {
+        t.Clear();
+        t.Append(first);
+        AppendText(t, a, 0, true);
+        t.Append(second);
+        AppendText(t, b, 0, true);
+    };
+    auto single = [&](std::string_view first, ZynAttrId a) {
+        t.Clear();
+        t.Append(first);
+        AppendText(t, a, 0, true);
+    };
     if (kind == 1) {
         if (IntValue(ATTR_ID_GSM_ERIMTR_SERVCELLINFOVALID) == 0) return;
-        const char* label = m_bCellTrace ? "Incoming Cell" : "Serving Cell";
-        m_pExp->AddElem(label, label);
+        const std::string_view label = m_bCellTrace ? "Incoming Cell"sv : "Serving Cell"sv;
+        NewElem(label, label);
         const ZynAttrId incoming[] = {ATTR_ID_IncomingMCC, ATTR_ID_IncomingMNC, ATTR_ID_IncomingLAC,
                                       ATTR_ID_IncomingCI};
         const ZynAttrId* cgi = m_bCellTrace ? incoming : kServingSet;
-        if (Held(cgi[3]))
-            Elem(label, "\tCGI: %s-%s-%s-%s", Text(cgi[0]).c_str(), Text(cgi[1]).c_str(), Text(cgi[2]).c_str(),
-                 Text(cgi[3]).c_str());
-        if (Held(ATTR_ID_GSM_SERVTIMESLOT))
-            Elem(label, "\tTimeslot: %s, TSC %s", Text(ATTR_ID_GSM_SERVTIMESLOT).c_str(),
-                 Text(ATTR_ID_GSM_SERVTRAININGSEQ).c_str());
-        if (IntValue(ATTR_ID_GSM_SERVISHOPPING) != 0)
-            Elem(label, "\tHopping: Yes - HSN: %s, MAIO %s", Text(ATTR_ID_GSM_SERVHSN).c_str(),
-                 Text(ATTR_ID_GSM_SERVMAIO).c_str());
-        else if (Held(ATTR_ID_GSM_SERVTCH))
-            Elem(label, "\tHopping: No -  ARFCN: %s", Text(ATTR_ID_GSM_SERVTCH).c_str());
-        if (Held(ATTR_ID_GSM_SERVCHANNELTYPE)) Elem(label, "\t%s", Text(ATTR_ID_GSM_SERVCHANNELTYPE).c_str());
+        if (Held(cgi[3])) {
+            cgiLine(cgi);
+            NewElem(label, t.View());
+        }
+        if (Held(ATTR_ID_GSM_SERVTIMESLOT)) {
+            pair("\tTimeslot: "sv, ATTR_ID_GSM_SERVTIMESLOT, ", TSC "sv, ATTR_ID_GSM_SERVTRAININGSEQ);
+            NewElem(label, t.View());
+        }
+        if (IntValue(ATTR_ID_GSM_SERVISHOPPING) != 0) {
+            pair("\tHopping: Yes - HSN: "sv, ATTR_ID_GSM_SERVHSN, ", MAIO "sv, ATTR_ID_GSM_SERVMAIO);
+            NewElem(label, t.View());
+        } else if (Held(ATTR_ID_GSM_SERVTCH)) {
+            single("\tHopping: No -  ARFCN: "sv, ATTR_ID_GSM_SERVTCH);
+            NewElem(label, t.View());
+        }
+        if (Held(ATTR_ID_GSM_SERVCHANNELTYPE)) {
+            single("\t"sv, ATTR_ID_GSM_SERVCHANNELTYPE);
+            NewElem(label, t.View());
+        }
         return;
     }
     if (IntValue(ATTR_ID_GSM_ERIMTR_TARGETCELLINFOVALID) == 0) return;
-    const char* label = "Target Cell";
-    m_pExp->AddElem(label, label);
-    if (Held(ATTR_ID_GSM_TARGETCI))
-        Elem(label, "\tCGI: %s-%s-%s-%s", Text(ATTR_ID_GSM_TARGETMCC).c_str(), Text(ATTR_ID_GSM_TARGETMNC).c_str(),
-             Text(ATTR_ID_GSM_TARGETLAC).c_str(), Text(ATTR_ID_GSM_TARGETCI).c_str());
-    Elem(label, "\tTimeslot: %s, TSC %s", Text(ATTR_ID_GSM_TARGETTIMESLOT).c_str(),
-         Text(ATTR_ID_GSM_TARGETTRAININGSEQ).c_str());
+    const std::string_view label = "Target Cell"sv;
+    NewElem(label, label);
+    if (Held(ATTR_ID_GSM_TARGETCI)) {
+        const ZynAttrId target[] = {ATTR_ID_GSM_TARGETMCC, ATTR_ID_GSM_TARGETMNC, ATTR_ID_GSM_TARGETLAC,
+                                    ATTR_ID_GSM_TARGETCI};
+        cgiLine(target);
+        NewElem(label, t.View());
+    }
+    pair("\tTimeslot: "sv, ATTR_ID_GSM_TARGETTIMESLOT, ", TSC "sv, ATTR_ID_GSM_TARGETTRAININGSEQ);
+    NewElem(label, t.View());
     if (IntValue(ATTR_ID_GSM_TARGETISHOPPING) != 0)
-        Elem(label, "\tHopping: Yes - HSN: %s, MAIO %s", Text(ATTR_ID_GSM_TARGETHSN).c_str(),
-             Text(ATTR_ID_GSM_TARGETMAIO).c_str());
+        pair("\tHopping: Yes - HSN: "sv, ATTR_ID_GSM_TARGETHSN, ", MAIO "sv, ATTR_ID_GSM_TARGETMAIO);
     else
-        Elem(label, "\tHopping: No -  ARFCN: %s, Timeslot: %s", Text(ATTR_ID_GSM_TARGETTCH).c_str(),
-             Text(ATTR_ID_GSM_TARGETTIMESLOT).c_str());
-    Elem(label, "\t%s", Text(ATTR_ID_GSM_TARGETCHANNELTYPE).c_str());
+        pair("\tHopping: No -  ARFCN: "sv, ATTR_ID_GSM_TARGETTCH, ", Timeslot: "sv, ATTR_ID_GSM_TARGETTIMESLOT);
+    NewElem(label, t.View());
+    single("\t"sv, ATTR_ID_GSM_TARGETCHANNELTYPE);
+    NewElem(label, t.View());
 }
 
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeCauseElement(ZynAttrId cause, const char* label) {
-    ZynRetVal v;
+    ZynRetVal& v = m_Read;
     if (m_Values.GetValue(v, ATTR_ID_GSM_ERIMTR_CSECD) != ZYS_OK) {
-        m_pExp->AddElem(label, "Unspecified");
+        NewElem(label, "Unspecified"sv);
         return;
     }
     const int32_t value = static_cast<int32_t>(v.AsInt64());
     m_Values.SetLongValue(cause, value);
     // Shown from the value itself, so a read-only data state gives the same text.
-    const std::string text =
-        ZynFmtUtils::GetFormattedStr(ZynRetVal::FromInt32(value), GetFormatGroupManager()->fgGetAttributeGroup(cause));
-    Elem(label, "%s%s", label, text.c_str());
+    const std::string text = ZynFmtUtils::GetFormattedStr(ZynRetVal::FromInt32(value), GroupOf(cause));
+    std::string& e = NewElem(label, label);
+    e += UpToNul(text, true);
 }
 
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeCandidateList() {
     const int64_t n = IntValue(ATTR_ID_GSM_HOCANDNUM);
     if (n <= 0) {
-        m_pExp->AddElem("Candidate", "No Candidate data");
+        NewElem("Candidate"sv, "No Candidate data"sv);
         return;
     }
-    m_pExp->AddElem("Candidate", "Num\tCI\tKVal\tLVal\tCause");
+    NewElem("Candidate"sv, "Num\tCI\tKVal\tLVal\tCause"sv);
     const int count = n < kMaxCandidates ? static_cast<int>(n) : kMaxCandidates;
+    TextOut& t = m_Out;
     for (int i = 1; i <= count; ++i) {
-        const std::string label = zyFormat("Candidate %i", i);
-        Elem(label.c_str(), "%i\t%s\t%s\t%s\t%s", i, Text(ATTR_ID_GSM_HOCANDCI, i).c_str(),
-             Text(ATTR_ID_GSM_HOCANDKVAL, i).c_str(), Text(ATTR_ID_GSM_HOCANDLVAL, i).c_str(),
-             Text(ATTR_ID_GSM_HOCANDCAUSE, i).c_str());
+        char label[] = "Candidate 0";  // the label, and its number as the text's start
+        label[10] = static_cast<char>('0' + i);
+        t.Clear();
+        t.Append(label[10]);
+        for (ZynAttrId a : {ATTR_ID_GSM_HOCANDCI, ATTR_ID_GSM_HOCANDKVAL, ATTR_ID_GSM_HOCANDLVAL,
+                            ATTR_ID_GSM_HOCANDCAUSE}) {
+            t.Append('\t');
+            AppendText(t, a, i, true);
+        }
+        NewElem(std::string_view(label, 11), t.View());
     }
 }
 
@@ -887,18 +909,25 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeMeasurementRow() {
          {ATTR_ID_GSM_SERVRXLEVFULL, ATTR_ID_GSM_SERVRXLEVSUB, ATTR_ID_GSM_SERVRXQUALFULL,
           ATTR_ID_GSM_SERVRXQUALSUB, ATTR_ID_GSM_SERVDTXUSED}},
     };
+    TextOut& t = m_Out;
     for (const auto& d : kDirections) {
-        NewElem("Direction", d.direction);
-        std::string* t = &NewElem(d.strength, "RxLevFull: "sv);
-        AppendText(*t, d.attrs[0]);
-        *t += ",\t\tRxLevSub "sv;
-        AppendText(*t, d.attrs[1]);
-        t = &NewElem(d.quality, "RxQualFull: "sv);
-        AppendText(*t, d.attrs[2]);
-        *t += ",\t\t\tRxQualSub "sv;
-        AppendText(*t, d.attrs[3]);
-        t = &NewElem(d.dtx, "DTX Used: "sv);
-        AppendText(*t, d.attrs[4]);
+        NewElem("Direction"sv, d.direction);
+        t.Clear();
+        t.Append("RxLevFull: "sv);
+        AppendText(t, d.attrs[0]);
+        t.Append(",\t\tRxLevSub "sv);
+        AppendText(t, d.attrs[1]);
+        NewElem(d.strength, t.View());
+        t.Clear();
+        t.Append("RxQualFull: "sv);
+        AppendText(t, d.attrs[2]);
+        t.Append(",\t\t\tRxQualSub "sv);
+        AppendText(t, d.attrs[3]);
+        NewElem(d.quality, t.View());
+        t.Clear();
+        t.Append("DTX Used: "sv);
+        AppendText(t, d.attrs[4]);
+        NewElem(d.dtx, t.View());
     }
 
     const int64_t n = IntValue(ATTR_ID_GSM_NBORNUM);
@@ -910,54 +939,63 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeMeasurementRow() {
         for (int i = 1; i <= count; ++i) {
             char label[] = "Neighbor 0";  // the label, and its number as the text's start
             label[9] = static_cast<char>('0' + i);
-            std::string& t = NewElem(std::string_view(label, 10), std::string_view(label + 9, 1));
-            t += '\t';
+            t.Clear();
+            t.Append(label[9]);
+            t.Append('\t');
             AppendText(t, ATTR_ID_GSM_NBORKVAL, i);
-            t += '\t';
+            t.Append('\t');
             AppendText(t, ATTR_ID_GSM_NBORLVAL, i);
-            t += '\t';
+            t.Append('\t');
             AppendText(t, ATTR_ID_GSM_NBORRXLEV, i);
-            t += "\t    "sv;
+            t.Append("\t    "sv);
             if (IntValue(ATTR_ID_GSM_ERIMTR_NBORCELLIDVALID, i) > 0) {
                 const ZynAttrId cgi[] = {ATTR_ID_GSM_NBORMCC, ATTR_ID_GSM_NBORMNC, ATTR_ID_GSM_NBORLAC,
                                          ATTR_ID_GSM_NBORCI};
-                t += "\tCGI: "sv;
+                t.Append("\tCGI: "sv);
                 for (int k = 0; k < 4; ++k) {
-                    if (k) t += '-';
+                    if (k) t.Append('-');
                     AppendText(t, cgi[k], i);
                 }
             } else {
-                t += "Unidentified Nbr - NCC: "sv;
+                t.Append("Unidentified Nbr - NCC: "sv);
                 AppendText(t, ATTR_ID_GSM_ERIMTR_UNDEFNBORNCC, i);
-                t += ", BCC "sv;
+                t.Append(", BCC "sv);
                 AppendText(t, ATTR_ID_GSM_ERIMTR_UNDEFNBORBCC, i);
-                t += ", BCCH "sv;
+                t.Append(", BCCH "sv);
                 AppendText(t, ATTR_ID_GSM_ERIMTR_UNDEFNBORBCCH, i);
             }
+            NewElem(std::string_view(label, 10), t.View());
         }
     }
     const double bsPower =
         m_pDS && m_Values.GetValue(m_Read, ATTR_ID_GSM_BSPOWERACTUAL) == ZYS_OK ? m_Read.AsDouble() : 0.0;
-    std::string& power = NewElem("Power Levels"sv, "BS Power Down: "sv);
-    AppendWithoutDecimals(power, bsPower * -2.0);
-    power += " dB, MS Power Control Level: "sv;
-    AppendText(power, ATTR_ID_GSM_MSPOWERACTUAL);
-    AppendText(NewElem("Timing Advance"sv, "Timing Advance Actual: "sv), ATTR_ID_GSM_SERVTAACTUAL);
+    t.Clear();
+    t.Append("BS Power Down: "sv);
+    AppendWithoutDecimals(t, bsPower * -2.0);
+    t.Append(" dB, MS Power Control Level: "sv);
+    AppendText(t, ATTR_ID_GSM_MSPOWERACTUAL, 0, true);
+    NewElem("Power Levels"sv, t.View());
+    t.Clear();
+    t.Append("Timing Advance Actual: "sv);
+    AppendText(t, ATTR_ID_GSM_SERVTAACTUAL);
+    NewElem("Timing Advance"sv, t.View());
 }
 
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeFrequencyHoppingRow() {
     if (m_pExp->m_WantTitle) m_pExp->m_Title = "Frequency Hopping Report";
     if (!m_pExp->m_WantDetail) return;
-    std::string text = "Frequency List:";
+    TextOut& t = m_Out;
+    t.Clear();
+    t.Append("Frequency List:"sv);
     const int64_t n = IntValue(ATTR_ID_GSM_NUMINCELLCALIST);
     if (n <= 0) {
-        text += " Empty";
+        t.Append(" Empty"sv);
     } else {
         const int count = n < kMaxCellAllocation ? static_cast<int>(n) : kMaxCellAllocation;
         for (int i = 1; i <= count; ++i) {
-            text += ' ';
-            text += Text(ATTR_ID_GSM_CELLCALIST, i);
+            t.Append(' ');
+            AppendText(t, ATTR_ID_GSM_CELLCALIST, i);
         }
     }
-    m_pExp->AddElem("Frequency List", text);
+    NewElem("Frequency List"sv, t.View());
 }

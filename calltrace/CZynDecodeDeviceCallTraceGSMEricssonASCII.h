@@ -16,7 +16,9 @@
 #pragma once
 
 #include <bit>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -114,9 +116,69 @@ private:
 
     bool Held(ZynAttrId id, ZynAttrIndex index = 0) const;
     int64_t IntValue(ZynAttrId id, ZynAttrIndex index = 0) const;
-    // The display text of a value (empty when none is held), appended or given.
-    void AppendText(std::string& out, ZynAttrId id, ZynAttrIndex index = 0) const;
-    std::string Text(ZynAttrId id, ZynAttrIndex index = 0) const;
+public:
+    // The text of one element while it is put together: in a buffer of its
+    // own (a text that outgrows it moves to a string), then handed to NewElem.
+    class TextOut {
+    public:
+        void Clear() {
+            m_Size = 0;
+            m_Long = false;
+        }
+        // Inline, so that a constant text is copied as a constant length.
+        [[gnu::always_inline]] void Append(std::string_view v) {
+            if (!m_Long && v.size() <= kSize - m_Size) {
+                std::memcpy(m_Buf + m_Size, v.data(), v.size());
+                m_Size += v.size();
+            } else {
+                Long().append(v.data(), v.size());
+            }
+        }
+        void Append(char c) {
+            if (!m_Long && m_Size < kSize)
+                m_Buf[m_Size++] = c;
+            else
+                Long() += c;
+        }
+        void AppendInt(int64_t v) {
+            if (!m_Long && kSize - m_Size >= 20) {  // the longest 64-bit number fits
+                char* p = m_Buf + m_Size;
+                if (static_cast<uint64_t>(v) < 10000) {
+                    // Most values are small: their digits written directly.
+                    uint32_t u = static_cast<uint32_t>(v);
+                    const size_t n = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : 4;
+                    for (size_t i = n; i-- > 0; u /= 10) p[i] = static_cast<char>('0' + u % 10);
+                    m_Size += n;
+                    return;
+                }
+                m_Size = static_cast<size_t>(std::to_chars(p, m_Buf + kSize, v).ptr - m_Buf);
+                return;
+            }
+            char digits[24];
+            const auto r = std::to_chars(digits, digits + sizeof digits, v);
+            Append(std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
+        }
+        std::string_view View() const { return m_Long ? std::string_view(m_Text) : std::string_view(m_Buf, m_Size); }
+
+    private:
+        static constexpr size_t kSize = 192;
+        std::string& Long() {
+            if (!m_Long) {
+                m_Text.assign(m_Buf, m_Size);
+                m_Long = true;
+            }
+            return m_Text;
+        }
+        char m_Buf[kSize];
+        size_t m_Size = 0;
+        bool m_Long = false;
+        std::string m_Text;
+    };
+
+private:
+    // Appends the display text of a value (nothing when none is held); with
+    // upToNul only its text before a NUL, as printf's "%s" shows it.
+    void AppendText(TextOut& out, ZynAttrId id, ZynAttrIndex index = 0, bool upToNul = false) const;
     // The format group an attribute's values are shown in, asked of the host once per device.
     int32_t GroupOf(ZynAttrId id) const {
         if (id >= 0 && static_cast<size_t>(id) < m_GroupByFlatId.size() && m_GroupByFlatId[id] != kGroupUnknown)
@@ -128,7 +190,6 @@ private:
     // A new element of the expanded message; gives its text to append to. The
     // element's texts are assigned into the storage the list keeps.
     std::string& NewElem(std::string_view label, std::string_view text);
-    void Elem(const char* label, const char* fmt, ...) ZYN_PRINTF(3, 4);
 
     // The data state as the device writes and reads it. While the state is
     // read-only (a message decoded again), the message's own writes are kept
@@ -288,4 +349,5 @@ private:
     // Kept from row to row, so that their storage is reused.
     mutable ZynRetVal m_Read;  // the value a text or test reads
     std::string m_Field;       // a field written as a text value
+    TextOut m_Out;             // an element's text
 };
