@@ -558,7 +558,11 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeDataRow(std::string_view l
         if (field == " ") return true;
         int64_t packed;
         if (!GetColumn(column, packed)) return true;
-        DecodeField(ColumnValue(packed), ColumnElement(packed), field, msgClass, eventCode);
+        const int32_t code = ColumnValue(packed);
+        if (code >= 1)  // an attribute's column: its number (as DecodeField writes it, without the call)
+            m_Values.SetIntValue(code, asc::LeadingInt(field), ColumnElement(packed));
+        else
+            DecodeField(code, ColumnElement(packed), field, msgClass, eventCode);
         return true;
     });
     MergeSubChannelIntoChannelType(ATTR_ID_GSM_SERVCHANNELTYPE, ATTR_ID_GSM_SERV_SUB_CH_NO);

@@ -141,6 +141,13 @@ inline bool IsCellCategory(std::string_view value) {
 // The leading decimal number of a text as atoi reads it (blanks, a sign,
 // digits; 0 when there are none), saturated to the 32-bit range.
 inline int32_t LeadingInt(std::string_view s) {
+    // Most fields are a few digits alone: up to nine of them cannot overflow.
+    uint32_t quick = 0;
+    size_t digits = 0;
+    while (digits < s.size() && digits < 9 && static_cast<unsigned char>(s[digits] - '0') < 10)
+        quick = quick * 10 + static_cast<uint32_t>(s[digits++] - '0');
+    if (digits > 0 && (digits == s.size() || static_cast<unsigned char>(s[digits] - '0') >= 10))
+        return static_cast<int32_t>(quick);
     size_t i = 0;
     while (i < s.size() && IsBlank(s[i])) ++i;
     bool negative = false;
