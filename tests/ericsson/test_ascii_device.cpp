@@ -393,6 +393,53 @@ TEST_F(AsciiDevice, ADataRowDecodedAgainWithAReadOnlyStateShowsItsOwnValues) {
     EXPECT_EQ(Get("ATTR_ID_GSM_SERVRXLEVFULL").AsInt(), 12);  // the state itself is untouched
 }
 
+TEST_F(AsciiDevice, TextsShowTheValuesOfARowWithMoreColumnsThanItsNoteHolds) {
+    // 300 columns of their own before the usual ones: the row writes more values
+    // than the device notes for its texts; those beyond are read from the state.
+    std::vector<std::string> h;
+    ascb::Row extra;
+    for (int i = 0; i < 300; ++i) {
+        h.push_back("Extra" + std::to_string(i));
+        extra.emplace_back(h.back(), std::to_string(i));
+    }
+    for (const std::string& s : ascb::StandardHeadings()) h.push_back(s);
+    Headings(h);
+    ascb::Row row = ascb::Measurement("10:22:40", {{"RxLFlDL", "31"}, {"RxLSbDL", "30"}, {"MSPwr", "1"},
+                                                   {"BSPwr", "4"}, {"ATA", "3"}, {"NoMeasC", "1"},
+                                                   {"NCell1Id", ascb::Cgi(240, 99, 1234, 11)},
+                                                   {"NCell1Kval", "5"}});
+    row.insert(row.end(), extra.begin(), extra.end());
+    Row(row);
+    EXPECT_EQ(Get("EricssonMTR_Extra299").AsInt(), 299);
+    const std::string e = Elems();
+    EXPECT_TRUE(Has(e, "Downlink Strength|RxLevFull: 31,\t\tRxLevSub 30\n")) << e;
+    EXPECT_TRUE(Has(e, "Neighbor 1|1\t5\t\t\t    \tCGI: 240-99-1234-11\n")) << e;
+    EXPECT_TRUE(Has(e, "Power Levels|BS Power Down: 4 dB, MS Power Control Level: -0.5\n")) << e;
+    EXPECT_TRUE(Has(e, "Timing Advance|Timing Advance Actual: 3\n")) << e;
+}
+
+TEST(AsciiTextOut, ATextPutTogetherPastItsBufferKeepsEveryPiece) {
+    Device::TextOut t;
+    std::string expected;
+    for (int64_t v : {int64_t{0}, int64_t{9}, int64_t{10}, int64_t{9999}, int64_t{10000}, int64_t{-1}, INT64_MIN,
+                      INT64_MAX}) {
+        t.AppendInt(v);
+        t.Append(',');
+        t.Append(std::string_view("abc"));
+        expected += std::to_string(v) + ",abc";
+    }
+    for (int i = 0; i < 30; ++i) {
+        t.Append(std::string_view("0123456789"));
+        t.AppendInt(i);
+        expected += "0123456789" + std::to_string(i);
+    }
+    EXPECT_GT(expected.size(), 300u);
+    EXPECT_EQ(t.View(), expected);
+    t.Clear();
+    t.Append('x');
+    EXPECT_EQ(t.View(), "x");
+}
+
 TEST(AsciiCellId, FiveTokensMakeACellIdentity) {
     int32_t n[4];
     EXPECT_TRUE(Device::ParseCellId("CGI=240-99-1234-5678", n));
