@@ -404,6 +404,32 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::AppendText(TextOut& out, ZynAttr
     }
 }
 
+void CZynDecodeDeviceCallTraceGSMEricssonASCII::AppendCgi(TextOut& out, const ZynAttrId cgi[4], ZynAttrIndex index,
+                                                          bool upToNul) const {
+    out.Append("\tCGI: "sv);
+    for (int k = 0; k < 4; ++k) {
+        if (k) out.Append('-');
+        AppendText(out, cgi[k], index, upToNul);
+    }
+}
+
+std::string_view CZynDecodeDeviceCallTraceGSMEricssonASCII::OneValue(std::string_view first, ZynAttrId a,
+                                                                    bool upToNul) {
+    m_Out.Clear();
+    m_Out.Append(first);
+    AppendText(m_Out, a, 0, upToNul);
+    return m_Out.View();
+}
+
+std::string_view CZynDecodeDeviceCallTraceGSMEricssonASCII::TwoValues(std::string_view first, ZynAttrId a,
+                                                                     std::string_view second, ZynAttrId b,
+                                                                     bool upToNul) {
+    OneValue(first, a, upToNul);
+    m_Out.Append(second);
+    AppendText(m_Out, b, 0, upToNul);
+    return m_Out.View();
+}
+
 std::string& CZynDecodeDeviceCallTraceGSMEricssonASCII::NewElem(std::string_view label, std::string_view text) {
     CZynElemList& elems = m_pExp->m_Elems;
     elems.resize(elems.size() + 1);  // an empty element, its texts' storage kept
@@ -787,26 +813,6 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeEventRow(int32_t eventCode
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeCellRows(int kind) {
     // The element texts are put together as printf would from "%s" of each value.
     TextOut& t = m_Out;
-    auto cgiLine = [&](const ZynAttrId cgi[4]) {
-        t.Clear();
-        t.Append("\tCGI: "sv);
-        for (int k = 0; k < 4; ++k) {
-            if (k) t.Append('-');
-            AppendText(t, cgi[k], 0, true);
-        }
-    };
-    auto pair = [&](std::string_view first, ZynAttrId a, std::string_view second, ZynAttrId b) {
-        t.Clear();
-        t.Append(first);
-        AppendText(t, a, 0, true);
-        t.Append(second);
-        AppendText(t, b, 0, true);
-    };
-    auto single = [&](std::string_view first, ZynAttrId a) {
-        t.Clear();
-        t.Append(first);
-        AppendText(t, a, 0, true);
-    };
     if (kind == 1) {
         if (IntValue(ATTR_ID_GSM_ERIMTR_SERVCELLINFOVALID) == 0) return;
         const std::string_view label = m_bCellTrace ? "Incoming Cell"sv : "Serving Cell"sv;
@@ -815,23 +821,22 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeCellRows(int kind) {
                                       ATTR_ID_IncomingCI};
         const ZynAttrId* cgi = m_bCellTrace ? incoming : kServingSet;
         if (Held(cgi[3])) {
-            cgiLine(cgi);
+            t.Clear();
+            AppendCgi(t, cgi, 0, true);
             NewElem(label, t.View());
         }
         if (Held(ATTR_ID_GSM_SERVTIMESLOT)) {
-            pair("\tTimeslot: "sv, ATTR_ID_GSM_SERVTIMESLOT, ", TSC "sv, ATTR_ID_GSM_SERVTRAININGSEQ);
-            NewElem(label, t.View());
+            NewElem(label, TwoValues("\tTimeslot: "sv, ATTR_ID_GSM_SERVTIMESLOT, ", TSC "sv,
+                                     ATTR_ID_GSM_SERVTRAININGSEQ, true));
         }
         if (IntValue(ATTR_ID_GSM_SERVISHOPPING) != 0) {
-            pair("\tHopping: Yes - HSN: "sv, ATTR_ID_GSM_SERVHSN, ", MAIO "sv, ATTR_ID_GSM_SERVMAIO);
-            NewElem(label, t.View());
+            NewElem(label, TwoValues("\tHopping: Yes - HSN: "sv, ATTR_ID_GSM_SERVHSN, ", MAIO "sv,
+                                     ATTR_ID_GSM_SERVMAIO, true));
         } else if (Held(ATTR_ID_GSM_SERVTCH)) {
-            single("\tHopping: No -  ARFCN: "sv, ATTR_ID_GSM_SERVTCH);
-            NewElem(label, t.View());
+            NewElem(label, OneValue("\tHopping: No -  ARFCN: "sv, ATTR_ID_GSM_SERVTCH, true));
         }
         if (Held(ATTR_ID_GSM_SERVCHANNELTYPE)) {
-            single("\t"sv, ATTR_ID_GSM_SERVCHANNELTYPE);
-            NewElem(label, t.View());
+            NewElem(label, OneValue("\t"sv, ATTR_ID_GSM_SERVCHANNELTYPE, true));
         }
         return;
     }
@@ -841,18 +846,19 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeCellRows(int kind) {
     if (Held(ATTR_ID_GSM_TARGETCI)) {
         const ZynAttrId target[] = {ATTR_ID_GSM_TARGETMCC, ATTR_ID_GSM_TARGETMNC, ATTR_ID_GSM_TARGETLAC,
                                     ATTR_ID_GSM_TARGETCI};
-        cgiLine(target);
+        t.Clear();
+        AppendCgi(t, target, 0, true);
         NewElem(label, t.View());
     }
-    pair("\tTimeslot: "sv, ATTR_ID_GSM_TARGETTIMESLOT, ", TSC "sv, ATTR_ID_GSM_TARGETTRAININGSEQ);
-    NewElem(label, t.View());
+    NewElem(label, TwoValues("\tTimeslot: "sv, ATTR_ID_GSM_TARGETTIMESLOT, ", TSC "sv,
+                             ATTR_ID_GSM_TARGETTRAININGSEQ, true));
     if (IntValue(ATTR_ID_GSM_TARGETISHOPPING) != 0)
-        pair("\tHopping: Yes - HSN: "sv, ATTR_ID_GSM_TARGETHSN, ", MAIO "sv, ATTR_ID_GSM_TARGETMAIO);
+        NewElem(label, TwoValues("\tHopping: Yes - HSN: "sv, ATTR_ID_GSM_TARGETHSN, ", MAIO "sv,
+                                 ATTR_ID_GSM_TARGETMAIO, true));
     else
-        pair("\tHopping: No -  ARFCN: "sv, ATTR_ID_GSM_TARGETTCH, ", Timeslot: "sv, ATTR_ID_GSM_TARGETTIMESLOT);
-    NewElem(label, t.View());
-    single("\t"sv, ATTR_ID_GSM_TARGETCHANNELTYPE);
-    NewElem(label, t.View());
+        NewElem(label, TwoValues("\tHopping: No -  ARFCN: "sv, ATTR_ID_GSM_TARGETTCH, ", Timeslot: "sv,
+                                 ATTR_ID_GSM_TARGETTIMESLOT, true));
+    NewElem(label, OneValue("\t"sv, ATTR_ID_GSM_TARGETCHANNELTYPE, true));
 }
 
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeCauseElement(ZynAttrId cause, const char* label) {
@@ -916,22 +922,9 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeMeasurementRow() {
     TextOut& t = m_Out;
     for (const auto& d : kDirections) {
         NewElem("Direction"sv, d.direction);
-        t.Clear();
-        t.Append("RxLevFull: "sv);
-        AppendText(t, d.attrs[0]);
-        t.Append(",\t\tRxLevSub "sv);
-        AppendText(t, d.attrs[1]);
-        NewElem(d.strength, t.View());
-        t.Clear();
-        t.Append("RxQualFull: "sv);
-        AppendText(t, d.attrs[2]);
-        t.Append(",\t\t\tRxQualSub "sv);
-        AppendText(t, d.attrs[3]);
-        NewElem(d.quality, t.View());
-        t.Clear();
-        t.Append("DTX Used: "sv);
-        AppendText(t, d.attrs[4]);
-        NewElem(d.dtx, t.View());
+        NewElem(d.strength, TwoValues("RxLevFull: "sv, d.attrs[0], ",\t\tRxLevSub "sv, d.attrs[1]));
+        NewElem(d.quality, TwoValues("RxQualFull: "sv, d.attrs[2], ",\t\t\tRxQualSub "sv, d.attrs[3]));
+        NewElem(d.dtx, OneValue("DTX Used: "sv, d.attrs[4]));
     }
 
     const int64_t n = IntValue(ATTR_ID_GSM_NBORNUM);
@@ -955,11 +948,7 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeMeasurementRow() {
             if (IntValue(ATTR_ID_GSM_ERIMTR_NBORCELLIDVALID, i) > 0) {
                 const ZynAttrId cgi[] = {ATTR_ID_GSM_NBORMCC, ATTR_ID_GSM_NBORMNC, ATTR_ID_GSM_NBORLAC,
                                          ATTR_ID_GSM_NBORCI};
-                t.Append("\tCGI: "sv);
-                for (int k = 0; k < 4; ++k) {
-                    if (k) t.Append('-');
-                    AppendText(t, cgi[k], i);
-                }
+                AppendCgi(t, cgi, i, false);
             } else {
                 t.Append("Unidentified Nbr - NCC: "sv);
                 AppendText(t, ATTR_ID_GSM_ERIMTR_UNDEFNBORNCC, i);
@@ -979,10 +968,7 @@ void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeMeasurementRow() {
     t.Append(" dB, MS Power Control Level: "sv);
     AppendText(t, ATTR_ID_GSM_MSPOWERACTUAL, 0, true);
     NewElem("Power Levels"sv, t.View());
-    t.Clear();
-    t.Append("Timing Advance Actual: "sv);
-    AppendText(t, ATTR_ID_GSM_SERVTAACTUAL);
-    NewElem("Timing Advance"sv, t.View());
+    NewElem("Timing Advance"sv, OneValue("Timing Advance Actual: "sv, ATTR_ID_GSM_SERVTAACTUAL));
 }
 
 void CZynDecodeDeviceCallTraceGSMEricssonASCII::DecodeFrequencyHoppingRow() {

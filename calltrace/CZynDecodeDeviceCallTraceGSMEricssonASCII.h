@@ -179,6 +179,12 @@ private:
     // Appends the display text of a value (nothing when none is held); with
     // upToNul only its text before a NUL, as printf's "%s" shows it.
     void AppendText(TextOut& out, ZynAttrId id, ZynAttrIndex index = 0, bool upToNul = false) const;
+    // "\tCGI: " and the four values MCC-MNC-LAC-CI.
+    void AppendCgi(TextOut& out, const ZynAttrId cgi[4], ZynAttrIndex index, bool upToNul) const;
+    // An element text in m_Out: first and the value of a (then second and the value of b).
+    std::string_view OneValue(std::string_view first, ZynAttrId a, bool upToNul = false);
+    std::string_view TwoValues(std::string_view first, ZynAttrId a, std::string_view second, ZynAttrId b,
+                               bool upToNul = false);
     // The format group an attribute's values are shown in, asked of the host once per device.
     int32_t GroupOf(ZynAttrId id) const {
         if (id >= 0 && static_cast<size_t>(id) < m_GroupByFlatId.size() && m_GroupByFlatId[id] != kGroupUnknown)
