@@ -205,11 +205,14 @@ protected:
         int32_t m_ValueIndex = 0;
         int32_t m_LineBreaks = 0;
         std::string m_Text;
-        // Text built when the text is asked for: "Label: value" (or the value
-        // alone for an empty label) of the kept value, in format group m_Code.
-        const char* m_Label = nullptr;
-        int32_t m_Code = 0;
-        bool m_Deferred = false;
+    };
+    // One shown field of a text layout, its text built when it is asked for:
+    // a line of its own, "Label: value" (or the value alone for an empty
+    // label) of the kept value, in format group m_Code.
+    struct TextItem {
+        int32_t m_ValueIndex;
+        int32_t m_Code;
+        const char* m_Label;
     };
     // Adds a kept value and its octets; gives its index.
     int32_t Keep(const ZynRetVal& value, int32_t bitPos, std::vector<uint8_t> octets = {});
@@ -225,6 +228,7 @@ protected:
     std::vector<std::vector<uint8_t>> m_Octets;
     std::vector<int32_t> m_BitPos;
     std::vector<ShownItem> m_Shown;
+    std::vector<TextItem> m_TextItems;  // text layouts only
     bool m_Truncated = false;
 };
 

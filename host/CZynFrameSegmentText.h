@@ -123,9 +123,15 @@ public:
 // Reads a record line through a segment table.
 class CZynFrameTextMsg {
 public:
-    // quiet: build no detail text even when it is wanted.
+    // quiet: build no detail text even when it is wanted. segment: the
+    // segment object to read with (null: one of the interpreter's own); a
+    // caller that decodes many records keeps one, so that its tables keep
+    // their room from record to record. It must outlive the interpreter and
+    // serve one interpreter at a time.
     CZynFrameTextMsg(IZynDataState* ds, CZynExpandedMessage& exp, CZynDecodeDevice* device,
-                     IZydCellRefs_Search* cells, bool quiet = false);
+                     IZydCellRefs_Search* cells, bool quiet = false, CZynFrameSegmentText* segment = nullptr);
+    CZynFrameTextMsg(const CZynFrameTextMsg&) = delete;
+    CZynFrameTextMsg& operator=(const CZynFrameTextMsg&) = delete;
 
     // Reads the rows of segments from bitPos; bitPos is left after what was
     // read. `reserved` is not used (callers pass null).
@@ -151,5 +157,6 @@ private:
     CZynDecodeDevice* m_pDevice;
     IZydCellRefs_Search* m_pCells;
     bool m_Quiet;
-    CZynFrameSegmentText m_Segment;
+    CZynFrameSegmentText m_OwnSegment;  // used when the caller gives none
+    CZynFrameSegmentText& m_Segment;
 };

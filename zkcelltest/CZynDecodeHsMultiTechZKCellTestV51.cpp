@@ -155,7 +155,7 @@ bool CZynDecodeHsMultiTechZKCellTestV51::RunSegments(CZynFrameTextMsg& frame, co
 ZysRetc CZynDecodeHsMultiTechZKCellTestV51::DecodeMessage(const CZynGenericHsMessage& msg, IZynDataState* ds,
                                                          CZynExpandedMessage& exp, IZydCellRefs_Search* cells) {
     if (CZynDecodeDevice::DecodeMessage(msg, ds, exp, cells) == ZYS_OK) return ZYS_OK;
-    CZynFrameTextMsg frame(ds, exp, this, cells, false);
+    CZynFrameTextMsg frame(ds, exp, this, cells, false, &m_FrameSegment);
     const char* text = msg.GetText();
     const size_t len = strnlen(text, msg.GetMsgLen());
     const void* comma = std::memchr(text, ',', len);

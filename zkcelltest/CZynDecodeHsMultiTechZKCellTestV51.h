@@ -84,6 +84,9 @@ protected:
     // exception raised inside is dropped. False when one was raised.
     static bool RunSegments(CZynFrameTextMsg& frame, const CZynGenericHsMessage& msg,
                             const CZynFrameSegmentTextStruct* segments, int32_t count, int32_t& bitPos);
+    // The segment object of the record interpreters, kept from record to
+    // record so that its tables keep their room (one interpreter at a time).
+    CZynFrameSegmentText m_FrameSegment;
 
 private:
     // The data-testing status record with its technology tail.

@@ -159,7 +159,7 @@ ZysRetc CZynDecodeHsMultiTechZKCellTestV55::DecodeMessage(const CZynGenericHsMes
     if (exp.m_WantRaw) exp.m_Raw.assign(line.data(), line.size());
     auto scanner = [&](const char* title, const CZynFrameSegmentTextStruct* segments) {
         if (exp.m_WantTitle) exp.m_Title += title;
-        CZynFrameTextMsg frame(ds, exp, this, cells, false);
+        CZynFrameTextMsg frame(ds, exp, this, cells, false, &m_FrameSegment);
         int32_t bitPos = static_cast<int32_t>(std::min<size_t>(code.size() + 1, INT32_MAX / 8) * 8);
         RunSegments(frame, msg, segments, 2, bitPos);
         return ZYS_OK;

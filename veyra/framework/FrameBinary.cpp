@@ -123,6 +123,7 @@ void CZynFrameSegment::Clear() {
     m_Octets.clear();
     m_BitPos.clear();
     m_Shown.clear();
+    m_TextItems.clear();
     m_Truncated = false;
 }
 
@@ -169,6 +170,20 @@ void CZynFrameSegment::appendCString(std::string& out, const CZynExpandedMessage
 
 void CZynFrameSegment::BuildInto(std::string& out, const std::string& indent, const std::string& lineEnd,
                                  int32_t first, int32_t last) const {
+    for (const TextItem& item : m_TextItems) {
+        if (item.m_ValueIndex < first || item.m_ValueIndex > last) continue;
+        out += lineEnd;
+        out += indent;
+        if (*item.m_Label) out.append(item.m_Label).append(": ");
+        const ZynRetVal& v = m_Values[static_cast<size_t>(item.m_ValueIndex)];
+        if (item.m_Code != 0) {
+            std::string shown;  // fgFormatValue gives the text, it does not append
+            GetFormatGroupManager()->fgFormatValue(shown, item.m_Code, v);
+            out += shown;
+        } else {
+            v.AppendTo(out);
+        }
+    }
     bool lineStart = true;  // nothing of this text on the current line yet
     for (const ShownItem& item : m_Shown) {
         if (item.m_ValueIndex < first || item.m_ValueIndex > last) continue;
@@ -176,20 +191,6 @@ void CZynFrameSegment::BuildInto(std::string& out, const std::string& indent, co
         if (item.m_LineBreaks > 0) {
             out += indent;
             lineStart = true;
-        }
-        if (item.m_Deferred) {
-            if (!lineStart) out += ", ";
-            if (*item.m_Label) out.append(item.m_Label).append(": ");
-            const ZynRetVal& v = m_Values[static_cast<size_t>(item.m_ValueIndex)];
-            if (item.m_Code != 0) {
-                std::string shown;
-                GetFormatGroupManager()->fgFormatValue(shown, item.m_Code, v);
-                out += shown;
-            } else {
-                v.AppendTo(out);
-            }
-            lineStart = false;
-            continue;
         }
         if (item.m_Text.empty()) continue;
         if (!lineStart) out += ", ";
@@ -220,7 +221,7 @@ const ZynRetVal& CZynFrameSegment::GetValue(int32_t i) const {
 
 const std::vector<uint8_t>& CZynFrameSegment::GetOctets(int32_t i) const {
     static const std::vector<uint8_t> none;
-    if (i < 0 || i >= GetNumValues()) return none;
+    if (i < 0 || static_cast<size_t>(i) >= m_Octets.size()) return none;
     return m_Octets[static_cast<size_t>(i)];
 }
 

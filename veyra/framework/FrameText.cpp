@@ -97,9 +97,40 @@ bool ParseReal(const char* b, const char* e, double& out) {
     return true;
 }
 
-// Converts the field text [b, e) by a value type.
-ZynRetVal Convert(const char* b, const char* e, int32_t type) {
-    if (b == e) return ZynRetVal();
+// Makes out a held value of a plain type (the union zero beyond the member).
+inline void SetHeld(ZynRetVal& out, int16_t type) {
+    out.m_Status = 0;
+    out.m_Type = type;
+    out.m_Value.u64 = 0;
+    out.m_Text.clear();
+    out.m_Stamp = -1;
+}
+
+// Makes out the text value [b, e); its storage is reused.
+inline void SetText(ZynRetVal& out, const char* b, const char* e) {
+    out.m_Status = 0;
+    out.m_Type = ZYN_VT_STRING;
+    out.m_Value.u64 = 0;
+    out.m_Text.assign(b, e);
+    out.m_Stamp = -1;
+}
+
+// Makes out a value that is not held, as ZynRetVal() is.
+inline void SetNotHeld(ZynRetVal& out) {
+    out.m_Status = ZYS_VALUE_NOT_HELD;
+    out.m_Type = ZYN_VT_INT32;
+    out.m_Value.u64 = 0;
+    out.m_Text.clear();
+    out.m_Stamp = -1;
+}
+
+// Converts the field text [b, e) by a value type into out (the value
+// ZynRetVal's From* functions give; the storage of out is reused).
+void ConvertInto(const char* b, const char* e, int32_t type, ZynRetVal& out) {
+    if (b == e) {
+        SetNotHeld(out);
+        return;
+    }
     const char* tb = b;
     const char* te = e;
     switch (type) {
@@ -110,25 +141,39 @@ ZynRetVal Convert(const char* b, const char* e, int32_t type) {
             while (tb < te && IsBlank(*tb)) ++tb;
             while (te > tb && IsBlank(te[-1])) --te;
             int64_t v = 0;
-            if (!ParseInteger(tb, te, v)) return ZynRetVal::FromString(std::string(b, e));
-            if (v >= INT32_MIN && v <= INT32_MAX) return ZynRetVal::FromInt32(static_cast<int32_t>(v));
-            return ZynRetVal::FromInt64(v);
+            if (!ParseInteger(tb, te, v)) {
+                SetText(out, b, e);
+            } else if (v >= INT32_MIN && v <= INT32_MAX) {
+                SetHeld(out, ZYN_VT_INT32);
+                out.m_Value.i32 = static_cast<int32_t>(v);
+            } else {
+                SetHeld(out, ZYN_VT_INT64);
+                out.m_Value.i64 = v;
+            }
+            return;
         }
         case ZYN_TT_REAL: {
             while (tb < te && IsBlank(*tb)) ++tb;
             while (te > tb && IsBlank(te[-1])) --te;
             double v = 0.0;
-            if (!ParseReal(tb, te, v)) return ZynRetVal::FromString(std::string(b, e));
-            return ZynRetVal::FromDouble(v);
+            if (!ParseReal(tb, te, v)) {
+                SetText(out, b, e);
+            } else {
+                SetHeld(out, ZYN_VT_DOUBLE);
+                out.m_Value.d = v;
+            }
+            return;
         }
-        default: return ZynRetVal::FromString(std::string(b, e));
+        default: SetText(out, b, e); return;
     }
 }
 
 }  // namespace
 
 ZynRetVal CZynFrameSegmentText::ConvertField(const std::string& text, int32_t type) {
-    return Convert(text.data(), text.data() + text.size(), type);
+    ZynRetVal v;
+    ConvertInto(text.data(), text.data() + text.size(), type, v);
+    return v;
 }
 
 int32_t CZynFrameSegmentText::unpack(const CZynGenericHsMessage& msg, const MsgFieldText* fields, int32_t count,
@@ -138,17 +183,21 @@ int32_t CZynFrameSegmentText::unpack(const CZynGenericHsMessage& msg, const MsgF
 
 int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const MsgFieldText* fields, int32_t count,
                                      int32_t bitPos, IZynDataState* ds, int32_t attrIndex, bool noWrites) {
-    Clear();
+    // One value per field row: the kept values of the previous unpack are
+    // overwritten in place, so their storage (texts included) is reused.
+    const size_t rows = !fields || count <= 0 ? 0 : static_cast<size_t>(count);
+    m_Values.resize(rows);
+    m_BitPos.resize(rows);
+    m_Octets.clear();  // text values have no octets
+    m_Shown.clear();
+    m_TextItems.clear();
+    m_Truncated = false;
     if (!line) length = 0;
     const int64_t total = TotalBits(length);
     const size_t chars = static_cast<size_t>(total / 8);
-    if (!fields || count <= 0) return bitPos;
+    if (rows == 0) return bitPos;
     const bool write = ds && !noWrites && !ds->IsReadOnly();
     const ZynAttrIndex index = attrIndex < 0 ? 0 : attrIndex;
-    m_Values.reserve(static_cast<size_t>(count));
-    m_Octets.reserve(static_cast<size_t>(count));
-    m_BitPos.reserve(static_cast<size_t>(count));
-    m_Shown.reserve(static_cast<size_t>(count));
     int64_t pos = bitPos < 0 ? 0 : bitPos;
     // The line ends at its first NUL, "\r" or "\n" (found as the fields are read).
     size_t lineEnd = chars;
@@ -156,14 +205,16 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
         const size_t start = static_cast<size_t>(std::min<int64_t>(pos / 8, static_cast<int64_t>(chars)));
         if (start < chars && IsLineEnd(line[start])) lineEnd = start;
     }
-    for (int32_t r = 0; r < count; ++r) {
+    for (size_t r = 0; r < rows; ++r) {
         const MsgFieldText& f = fields[r];
+        ZynRetVal& value = m_Values[r];
         const size_t c = static_cast<size_t>(std::min<int64_t>(pos / 8, static_cast<int64_t>(chars)));
         if (pos >= total || c >= lineEnd) {
             // The line ended before this field.
             m_Truncated = true;
             pos = total;
-            Keep(ZynRetVal(), static_cast<int32_t>(pos));
+            SetNotHeld(value);
+            m_BitPos[r] = static_cast<int32_t>(pos);
             continue;
         }
         const char* sep = f.Separator;
@@ -171,40 +222,46 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
         // The field runs to its separator or the line end, whichever comes first.
         size_t k = c;
         bool hit = false;
-        while (k < lineEnd) {
-            const uint8_t ch = line[k];
-            if (IsLineEnd(ch)) {
-                lineEnd = k;
-                break;
+        if (sepLen == 1 && !IsLineEnd(static_cast<uint8_t>(sep[0]))) {
+            const uint8_t s0 = static_cast<uint8_t>(sep[0]);
+            while (k < lineEnd) {
+                const uint8_t ch = line[k];
+                if (ch == s0) {
+                    hit = true;
+                    break;
+                }
+                if (IsLineEnd(ch)) {
+                    lineEnd = k;
+                    break;
+                }
+                ++k;
             }
-            if (sepLen > 0 && ch == static_cast<uint8_t>(sep[0]) &&
-                (sepLen == 1 || (k + sepLen <= lineEnd &&
-                                 std::memcmp(line + k, sep, sepLen) == 0 &&
-                                 std::none_of(line + k, line + k + sepLen, IsLineEnd)))) {
-                hit = true;
-                break;
+        } else {
+            while (k < lineEnd) {
+                const uint8_t ch = line[k];
+                if (IsLineEnd(ch)) {
+                    lineEnd = k;
+                    break;
+                }
+                if (sepLen > 0 && ch == static_cast<uint8_t>(sep[0]) && k + sepLen <= lineEnd &&
+                    std::memcmp(line + k, sep, sepLen) == 0 && std::none_of(line + k, line + k + sepLen, IsLineEnd)) {
+                    hit = true;
+                    break;
+                }
+                ++k;
             }
-            ++k;
         }
-        const int32_t fieldPos = static_cast<int32_t>(pos);
+        m_BitPos[r] = static_cast<int32_t>(pos);
         if (hit && k + sepLen < lineEnd && !IsLineEnd(line[k + sepLen])) pos = static_cast<int64_t>(k + sepLen) * 8;
         else pos = total;  // the field ended the line
         const char* b = reinterpret_cast<const char*>(line + c);
-        ZynRetVal value = Convert(b, b + (k - c), f.Type);
-        const bool held = value.IsHeld();
-        if (held && f.Type != ZYN_TT_SKIP && f.AttributeId != 0 && write)
-            ds->SetValue(f.AttributeId, value, index, ZYN_TIME_CURRENT);
-        const int32_t idx = Keep(std::move(value), fieldPos);
-        if (f.Type == ZYN_TT_SKIP || !held || !f.Label) continue;
+        ConvertInto(b, b + (k - c), f.Type, value);
+        if (!value.IsHeld() || f.Type == ZYN_TT_SKIP) continue;
+        if (f.AttributeId != 0 && write) ds->SetValue(f.AttributeId, value, index, ZYN_TIME_CURRENT);
+        if (!f.Label) continue;
         const char* label = f.Label;
         while (*label == '\n') ++label;
-        ShownItem item;
-        item.m_ValueIndex = idx;
-        item.m_LineBreaks = 1;
-        item.m_Label = label;
-        item.m_Code = f.Code;
-        item.m_Deferred = true;
-        m_Shown.push_back(std::move(item));
+        m_TextItems.push_back(TextItem{static_cast<int32_t>(r), f.Code, label});
     }
     return static_cast<int32_t>(pos);
 }
@@ -222,8 +279,16 @@ struct CZynFrameTextMsg::Walk {
 };
 
 CZynFrameTextMsg::CZynFrameTextMsg(IZynDataState* ds, CZynExpandedMessage& exp, CZynDecodeDevice* device,
-                                   IZydCellRefs_Search* cells, bool quiet)
-    : m_pDataState(ds), m_Exp(exp), m_pDevice(device), m_pCells(cells), m_Quiet(quiet) {}
+                                   IZydCellRefs_Search* cells, bool quiet, CZynFrameSegmentText* segment)
+    : m_pDataState(ds),
+      m_Exp(exp),
+      m_pDevice(device),
+      m_pCells(cells),
+      m_Quiet(quiet),
+      m_Segment(segment ? *segment : m_OwnSegment) {
+    // A new interpreter begins with no segment read, whatever the given object held.
+    if (segment) segment->Destroy();
+}
 
 int32_t CZynFrameTextMsg::PopulateResultsArray(const CZynGenericHsMessage& msg, int32_t count, int32_t bitPos,
                                                const MsgFieldText* fields, std::vector<ZynRetVal>& values) {
