@@ -93,6 +93,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -179,8 +180,8 @@ public:
     void appendCString(std::string& out, const CZynExpandedMessage& exp) const;
 
     // Kept values, one per row read, in row order.
-    int32_t GetNumValues() const { return static_cast<int32_t>(m_Values.size()); }
-    const std::vector<ZynRetVal>& GetValues() const { return m_Values; }
+    int32_t GetNumValues() const { return static_cast<int32_t>(m_NumValues); }
+    std::span<const ZynRetVal> GetValues() const { return {m_Values.data(), m_NumValues}; }
     // The value of row i; a value that is not held when i is out of range.
     const ZynRetVal& GetValue(int32_t i) const;
     // The octets of an octet-string value (empty for numbers or out of range).
@@ -206,6 +207,18 @@ protected:
         int32_t m_LineBreaks = 0;
         std::string m_Text;
     };
+public:
+    // The digits of a real number read from a plain decimal text: the value
+    // is (-1 if m_Negative) x m_Mantissa / 10^m_Fraction, m_Mantissa below
+    // 10^15. Its shortest text is made from these digits.
+    struct Decimal {
+        uint64_t m_Mantissa = 0;
+        int16_t m_Fraction = 0;
+        bool m_Negative = false;
+        bool m_Plain = false;  // false: no digits kept
+    };
+
+protected:
     // One shown field of a text layout, its text built when it is asked for:
     // a line of its own, "Label: value" (or the value alone for an empty
     // label) of the kept value, in format group m_Code.
@@ -213,7 +226,11 @@ protected:
         int32_t m_ValueIndex;
         int32_t m_Code;
         const char* m_Label;
+        Decimal m_Decimal;  // the digits of a real value read as a plain decimal
     };
+    // The text of the shown fields of a text layout (BuildInto's part for them).
+    void BuildTextInto(std::string& out, const std::string& indent, const std::string& lineEnd, int32_t first,
+                       int32_t last) const;
     // Adds a kept value and its octets; gives its index.
     int32_t Keep(const ZynRetVal& value, int32_t bitPos, std::vector<uint8_t> octets = {});
     int32_t Keep(ZynRetVal&& value, int32_t bitPos);
@@ -224,7 +241,10 @@ protected:
                    int32_t last) const;
     void Clear();
 
+    // The kept values are the first m_NumValues of m_Values; the values
+    // after them are storage kept for the next unpack (their texts' room).
     std::vector<ZynRetVal> m_Values;
+    size_t m_NumValues = 0;
     std::vector<std::vector<uint8_t>> m_Octets;
     std::vector<int32_t> m_BitPos;
     std::vector<ShownItem> m_Shown;

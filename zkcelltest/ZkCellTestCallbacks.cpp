@@ -9,10 +9,13 @@
 // which ignores them while it is read-only.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,57 @@ int32_t Int(const ZynRetVal& v) {
 
 const ZynRetVal& At(const CZynFrameSegmentText& seg, int32_t i) { return seg.GetValue(i); }
 
+// ---- detail text of the list entries ----
+
+// The entries' texts are put together piece by piece, as printf writes them
+// ("%d" of an int, "%f" of a double), without a format to read: one text per
+// list entry makes the format's reading a good part of a record's time.
+struct Piece {
+    enum Kind { kText, kInt, kFixed } kind;
+    const char* text = nullptr;
+    int i = 0;
+    double d = 0.0;
+    Piece(const char* t) : kind(kText), text(t) {}
+    Piece(int v) : kind(kInt), i(v) {}
+    Piece(double v) : kind(kFixed), d(v) {}
+};
+
+// "%f" of v: six decimals, correctly rounded. A value whose millionths lie
+// within a quarter of a whole number rounds to that number whatever the
+// rounding of the product: those are written from it; the rest (and values
+// of 10^9 or more) as std::to_chars writes them with a precision, which is
+// what printf writes.
+void AppendFixed(std::string& out, double v, char (&buf)[400]) {
+    if (std::fabs(v) < 1e9) {
+        const double y = std::fabs(v) * 1e6;
+        const auto whole = static_cast<uint64_t>(y + 0.5);
+        if (std::fabs(y - static_cast<double>(whole)) < 0.25) {
+            char* p = buf;
+            if (std::signbit(v)) *p++ = '-';
+            p = std::to_chars(p, buf + 32, whole / 1000000).ptr;
+            *p++ = '.';
+            uint64_t frac = whole % 1000000;
+            for (int i = 5; i >= 0; --i, frac /= 10) p[i] = static_cast<char>('0' + frac % 10);
+            out.append(buf, p + 6);
+            return;
+        }
+    }
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+    if (r.ec == std::errc()) out.append(buf, r.ptr);
+    else zyAppendF(out, "%f", v);
+}
+
+void AppendPieces(std::string& out, std::initializer_list<Piece> pieces) {
+    char buf[400];  // "%f" of the largest double: 309 digits and six decimals
+    for (const Piece& p : pieces) {
+        switch (p.kind) {
+            case Piece::kText: out += p.text; break;
+            case Piece::kInt: out.append(buf, std::to_chars(buf, buf + sizeof buf, p.i).ptr); break;
+            case Piece::kFixed: AppendFixed(out, p.d, buf); break;
+        }
+    }
+}
+
 bool WantDetail(const CZynExpandedMessage& exp) { return exp.m_WantDetail; }
 
 // ---- group rows ----
@@ -159,7 +213,7 @@ int32_t ControlChannelEntry(int32_t bitOffset, const CZynFrameSegmentTextStruct&
     const int32_t channel = Int(ch);
     const double level = Num(rssi);
     if (ds) ds->SetDoubleValue(rssiAttribute, level, channel);
-    if (WantDetail(exp)) exp.AppendDetail(" RSSI for %s[%d]: %f ", name, static_cast<int>(channel), level);
+    if (WantDetail(exp)) AppendPieces(exp.m_Detail, {" RSSI for ", name, "[", static_cast<int>(channel), "]: ", level, " "});
     return after;
 }
 
@@ -179,7 +233,8 @@ int32_t HandoffPilotEntry(int32_t bitOffset, const CZynFrameSegmentTextStruct& r
         ds->SetDoubleValue(handoffAttribute, ecio, pn);
         ds->SetDoubleValue(kActiveEcIoForPn, ecio, pn);
     }
-    if (WantDetail(exp)) exp.AppendDetail(" Ecio %s handoff for PN[%d]: %f ", when, static_cast<int>(pn), ecio);
+    if (WantDetail(exp))
+        AppendPieces(exp.m_Detail, {" Ecio ", when, " handoff for PN[", static_cast<int>(pn), "]: ", ecio, " "});
     return after;
 }
 
@@ -202,7 +257,7 @@ ZK_CALLBACK(DecodeActivePnEcIoList) {
     if (ecioValue.IsHeld()) {
         const double ecio = Num(ecioValue);
         if (ecio > kEcIoFloor && ds) ds->SetDoubleValue(kActiveEcIoForPn, ecio, pn);
-        if (WantDetail(exp)) exp.AppendDetail(" Ec/Io for Active PN[%d]: %f ", static_cast<int>(pn), ecio);
+        if (WantDetail(exp)) AppendPieces(exp.m_Detail, {" Ec/Io for Active PN[", static_cast<int>(pn), "]: ", ecio, " "});
     }
     return after;
 }
@@ -243,22 +298,25 @@ ZK_CALLBACK(DecodeSelectChannelList) {
     if (At(seg, 2).IsHeld()) {
         const double v = Num(At(seg, 2));
         if (ds) ds->SetDoubleValue(kSlctChRssi, v, channel);
-        if (text) exp.AppendDetail(" RSSI for channel[%d]: %f,", static_cast<int>(channel), v);
+        if (text) AppendPieces(exp.m_Detail, {" RSSI for channel[", static_cast<int>(channel), "]: ", v, ","});
     }
     if (At(seg, 3).IsHeld()) {
         const double v = Num(At(seg, 3));
         if (ds) ds->SetDoubleValue(kSlctChSat, v, channel);
-        if (text) exp.AppendDetail(" SAT for channel[%d]: %f,", static_cast<int>(channel), v);
+        if (text) AppendPieces(exp.m_Detail, {" SAT for channel[", static_cast<int>(channel), "]: ", v, ","});
     }
     if (At(seg, 4).IsHeld()) {
         const double v = Num(At(seg, 4));
         if (ds) ds->SetDoubleValue(kSlctChDcc, v, channel);
-        if (text) exp.AppendDetail(" DCC for channel[%d]: %d,", static_cast<int>(channel), Int(At(seg, 4)) & 0xFF);
+        if (text)
+            AppendPieces(exp.m_Detail, {" DCC for channel[", static_cast<int>(channel), "]: ", Int(At(seg, 4)) & 0xFF, ","});
     }
     if (At(seg, 5).IsHeld()) {
         const double v = Num(At(seg, 5));
         if (ds) ds->SetDoubleValue(kSlctChSid, v, channel);
-        if (text) exp.AppendDetail(" SID for channel[%d]: %d,", static_cast<int>(channel), static_cast<int>(Int(At(seg, 5))));
+        if (text)
+            AppendPieces(exp.m_Detail,
+                         {" SID for channel[", static_cast<int>(channel), "]: ", static_cast<int>(Int(At(seg, 5))), ","});
     }
     return after;
 }
@@ -275,12 +333,12 @@ ZK_CALLBACK(DecodeNeighborRssiList) {
     if (At(seg, 2).IsHeld()) {
         const double v = Num(At(seg, 2));
         if (ds) ds->SetDoubleValue(kNborRssi, v, channel);
-        if (text) exp.AppendDetail(" RSSI for channel[%d]: %f,", static_cast<int>(channel), v);
+        if (text) AppendPieces(exp.m_Detail, {" RSSI for channel[", static_cast<int>(channel), "]: ", v, ","});
     }
     if (At(seg, 3).IsHeld()) {
         const double v = Num(At(seg, 3));
         if (ds) ds->SetDoubleValue(kNborDvcc, v, channel);
-        if (text) exp.AppendDetail(" DVCC for channel[%d]: %f,", static_cast<int>(channel), v);
+        if (text) AppendPieces(exp.m_Detail, {" DVCC for channel[", static_cast<int>(channel), "]: ", v, ","});
     }
     return after;
 }

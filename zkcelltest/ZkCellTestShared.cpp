@@ -60,7 +60,19 @@ int ZkFieldNumberAt(const CZynGenericHsMessage& msg, int32_t bitPos) {
     if (bitPos <= 0) return 0;
     const char* text = msg.GetText();
     const size_t end = std::min<size_t>(static_cast<size_t>(bitPos) / 8, LineLength(msg));
-    const int field = static_cast<int>(std::count(text, text + end, ','));
+    // List callbacks ask this for every entry: eight characters at a time,
+    // a mask of the bytes that are commas (exact), counted.
+    size_t i = 0;
+    int field = 0;
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL, kComma = kOnes * ',';
+    for (; i + 8 <= end; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        const uint64_t x = word ^ kComma;
+        const uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 in each comma's byte
+        field += static_cast<int>((hits * kOnes) >> 56);
+    }
+    for (; i < end; ++i) field += text[i] == ',';
     return field;
 }
 

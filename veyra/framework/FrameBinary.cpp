@@ -119,7 +119,7 @@ bool CZynFrameSegment::ReadBits(const uint8_t* bytes, size_t length, int64_t pos
 }
 
 void CZynFrameSegment::Clear() {
-    m_Values.clear();
+    m_NumValues = 0;  // the values' storage stays for the next unpack
     m_Octets.clear();
     m_BitPos.clear();
     m_Shown.clear();
@@ -130,17 +130,23 @@ void CZynFrameSegment::Clear() {
 void CZynFrameSegment::Destroy() { Clear(); }
 
 int32_t CZynFrameSegment::Keep(const ZynRetVal& value, int32_t bitPos, std::vector<uint8_t> octets) {
-    m_Values.push_back(value);
+    if (m_NumValues < m_Values.size()) m_Values[m_NumValues] = value;
+    else m_Values.push_back(value);
+    m_Octets.resize(m_NumValues);
     m_Octets.push_back(std::move(octets));
+    m_BitPos.resize(m_NumValues);
     m_BitPos.push_back(bitPos);
-    return static_cast<int32_t>(m_Values.size()) - 1;
+    return static_cast<int32_t>(m_NumValues++);
 }
 
 int32_t CZynFrameSegment::Keep(ZynRetVal&& value, int32_t bitPos) {
-    m_Values.push_back(std::move(value));
+    if (m_NumValues < m_Values.size()) m_Values[m_NumValues] = std::move(value);
+    else m_Values.push_back(std::move(value));
+    m_Octets.resize(m_NumValues);
     m_Octets.emplace_back();
+    m_BitPos.resize(m_NumValues);
     m_BitPos.push_back(bitPos);
-    return static_cast<int32_t>(m_Values.size()) - 1;
+    return static_cast<int32_t>(m_NumValues++);
 }
 
 void CZynFrameSegment::Show(int32_t valueIndex, const char* label, const std::string& valueText, bool withValue) {
@@ -170,20 +176,7 @@ void CZynFrameSegment::appendCString(std::string& out, const CZynExpandedMessage
 
 void CZynFrameSegment::BuildInto(std::string& out, const std::string& indent, const std::string& lineEnd,
                                  int32_t first, int32_t last) const {
-    for (const TextItem& item : m_TextItems) {
-        if (item.m_ValueIndex < first || item.m_ValueIndex > last) continue;
-        out += lineEnd;
-        out += indent;
-        if (*item.m_Label) out.append(item.m_Label).append(": ");
-        const ZynRetVal& v = m_Values[static_cast<size_t>(item.m_ValueIndex)];
-        if (item.m_Code != 0) {
-            std::string shown;  // fgFormatValue gives the text, it does not append
-            GetFormatGroupManager()->fgFormatValue(shown, item.m_Code, v);
-            out += shown;
-        } else {
-            v.AppendTo(out);
-        }
-    }
+    if (!m_TextItems.empty()) BuildTextInto(out, indent, lineEnd, first, last);
     bool lineStart = true;  // nothing of this text on the current line yet
     for (const ShownItem& item : m_Shown) {
         if (item.m_ValueIndex < first || item.m_ValueIndex > last) continue;
@@ -221,7 +214,7 @@ const ZynRetVal& CZynFrameSegment::GetValue(int32_t i) const {
 
 const std::vector<uint8_t>& CZynFrameSegment::GetOctets(int32_t i) const {
     static const std::vector<uint8_t> none;
-    if (i < 0 || static_cast<size_t>(i) >= m_Octets.size()) return none;
+    if (i < 0 || i >= GetNumValues() || static_cast<size_t>(i) >= m_Octets.size()) return none;
     return m_Octets[static_cast<size_t>(i)];
 }
 
@@ -255,7 +248,7 @@ int32_t CZynFrameSegment::unpack(const uint8_t* bytes, size_t length, const MsgF
         if (octetType && f.Flags == ZYN_FF_COUNTED) {
             int64_t n = 0;
             if (r > 0) {
-                const ZynRetVal& prev = m_Values.back();
+                const ZynRetVal& prev = m_Values[m_NumValues - 1];
                 if (prev.IsHeld() && prev.IsInteger()) n = prev.AsInt64();
             }
             // An octet count larger than what remains cannot fit; keep the

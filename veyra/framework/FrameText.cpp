@@ -2,6 +2,7 @@
 #include "CZynFrameSegmentText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -55,9 +56,10 @@ bool ParseInteger(const char* b, const char* e, int64_t& out) {
 
 // A real number of the whole text [b, e), as strtod reads it. Plain decimals
 // of up to 15 significant digits are converted here (an exact integer divided
-// by an exact power of ten rounds once, as strtod rounds); the rest goes to
-// strtod.
-bool ParseReal(const char* b, const char* e, double& out) {
+// by an exact power of ten rounds once, as strtod rounds), and their digits
+// are given in dec; the rest goes to strtod (dec.m_Plain false).
+bool ParseReal(const char* b, const char* e, double& out, CZynFrameSegment::Decimal& dec) {
+    dec.m_Plain = false;
     static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (b == e) return false;
@@ -86,6 +88,10 @@ bool ParseReal(const char* b, const char* e, double& out) {
     if (plain && any && p == e) {
         const double v = static_cast<double>(mantissa) / kPow10[fraction];
         out = negative ? -v : v;
+        dec.m_Mantissa = mantissa;
+        dec.m_Fraction = static_cast<int16_t>(fraction);
+        dec.m_Negative = negative;
+        dec.m_Plain = true;
         return true;
     }
     const std::string copy(b, e);
@@ -125,8 +131,10 @@ inline void SetNotHeld(ZynRetVal& out) {
 }
 
 // Converts the field text [b, e) by a value type into out (the value
-// ZynRetVal's From* functions give; the storage of out is reused).
-void ConvertInto(const char* b, const char* e, int32_t type, ZynRetVal& out) {
+// ZynRetVal's From* functions give; the storage of out is reused). A real
+// number read as a plain decimal leaves its digits in dec.
+void ConvertInto(const char* b, const char* e, int32_t type, ZynRetVal& out, CZynFrameSegment::Decimal& dec) {
+    dec.m_Plain = false;
     if (b == e) {
         SetNotHeld(out);
         return;
@@ -156,7 +164,7 @@ void ConvertInto(const char* b, const char* e, int32_t type, ZynRetVal& out) {
             while (tb < te && IsBlank(*tb)) ++tb;
             while (te > tb && IsBlank(te[-1])) --te;
             double v = 0.0;
-            if (!ParseReal(tb, te, v)) {
+            if (!ParseReal(tb, te, v, dec)) {
                 SetText(out, b, e);
             } else {
                 SetHeld(out, ZYN_VT_DOUBLE);
@@ -168,11 +176,84 @@ void ConvertInto(const char* b, const char* e, int32_t type, ZynRetVal& out) {
     }
 }
 
+// Writes the text std::to_chars gives for the real number of dec (its
+// shortest form, fixed or scientific, whichever is shorter, fixed on a tie)
+// at p; gives the end, or null (nothing written) for a value it leaves to
+// std::to_chars: zero, and whole numbers of more than 15 digits. p has room
+// for 32 characters.
+//
+// The decimal has at most 15 significant digits, so it is the only decimal
+// of that many digits or fewer that reads as its double: its digits, with
+// the trailing zeros dropped, are the shortest form's digits.
+char* ShortestDecimal(char* p, const CZynFrameSegment::Decimal& dec) {
+    uint64_t m = dec.m_Mantissa;
+    int f = dec.m_Fraction;
+    if (m == 0) return nullptr;
+    while (m % 10 == 0) {
+        m /= 10;
+        --f;
+    }
+    char digits[20];  // least significant first
+    int k = 0;
+    for (; m != 0; m /= 10) digits[k++] = static_cast<char>('0' + m % 10);
+    if (f < 0 && k - f > 15) return nullptr;
+    const int e = k - 1 - f;  // exponent of the first digit
+    const int ae = e < 0 ? -e : e;
+    const int fixedLength = f <= 0 ? k - f : f < k ? k + 1 : f + 2;
+    const int scientificLength = (k == 1 ? 1 : k + 1) + 2 + (ae >= 100 ? 3 : 2);
+    if (dec.m_Negative) *p++ = '-';
+    if (fixedLength <= scientificLength) {
+        if (f <= 0) {
+            for (int i = k - 1; i >= 0; --i) *p++ = digits[i];
+            for (int i = 0; i < -f; ++i) *p++ = '0';
+        } else if (f < k) {
+            for (int i = k - 1; i >= 0; --i) {
+                *p++ = digits[i];
+                if (i == f) *p++ = '.';
+            }
+        } else {
+            *p++ = '0';
+            *p++ = '.';
+            for (int i = 0; i < f - k; ++i) *p++ = '0';
+            for (int i = k - 1; i >= 0; --i) *p++ = digits[i];
+        }
+        return p;
+    }
+    *p++ = digits[k - 1];
+    if (k > 1) {
+        *p++ = '.';
+        for (int i = k - 2; i >= 0; --i) *p++ = digits[i];
+    }
+    *p++ = 'e';
+    *p++ = e < 0 ? '-' : '+';
+    if (ae >= 100) *p++ = static_cast<char>('0' + ae / 100);
+    *p++ = static_cast<char>('0' + ae / 10 % 10);
+    *p++ = static_cast<char>('0' + ae % 10);
+    return p;
+}
+
+// Writes the text ZynRetVal::AppendTo gives for a number value at p (room
+// for 64 characters); null for the types it leaves to AppendTo.
+char* NumberChars(char* p, const ZynRetVal& v, const CZynFrameSegment::Decimal& dec) {
+    char* const end = p + 64;
+    switch (v.m_Type) {
+        case ZYN_VT_DOUBLE:
+            if (dec.m_Plain) {
+                if (char* q = ShortestDecimal(p, dec)) return q;
+            }
+            return std::to_chars(p, end, v.m_Value.d).ptr;
+        case ZYN_VT_INT32: return std::to_chars(p, end, v.m_Value.i32).ptr;
+        case ZYN_VT_INT64: return std::to_chars(p, end, v.m_Value.i64).ptr;
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 ZynRetVal CZynFrameSegmentText::ConvertField(const std::string& text, int32_t type) {
     ZynRetVal v;
-    ConvertInto(text.data(), text.data() + text.size(), type, v);
+    Decimal dec;
+    ConvertInto(text.data(), text.data() + text.size(), type, v, dec);
     return v;
 }
 
@@ -186,7 +267,8 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
     // One value per field row: the kept values of the previous unpack are
     // overwritten in place, so their storage (texts included) is reused.
     const size_t rows = !fields || count <= 0 ? 0 : static_cast<size_t>(count);
-    m_Values.resize(rows);
+    if (m_Values.size() < rows) m_Values.resize(rows);
+    m_NumValues = rows;
     m_BitPos.resize(rows);
     m_Octets.clear();  // text values have no octets
     m_Shown.clear();
@@ -255,15 +337,66 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
         if (hit && k + sepLen < lineEnd && !IsLineEnd(line[k + sepLen])) pos = static_cast<int64_t>(k + sepLen) * 8;
         else pos = total;  // the field ended the line
         const char* b = reinterpret_cast<const char*>(line + c);
-        ConvertInto(b, b + (k - c), f.Type, value);
+        Decimal dec;
+        ConvertInto(b, b + (k - c), f.Type, value, dec);
         if (!value.IsHeld() || f.Type == ZYN_TT_SKIP) continue;
         if (f.AttributeId != 0 && write) ds->SetValue(f.AttributeId, value, index, ZYN_TIME_CURRENT);
         if (!f.Label) continue;
         const char* label = f.Label;
         while (*label == '\n') ++label;
-        m_TextItems.push_back(TextItem{static_cast<int32_t>(r), f.Code, label});
+        m_TextItems.push_back(TextItem{static_cast<int32_t>(r), f.Code, label, dec});
     }
     return static_cast<int32_t>(pos);
+}
+
+void CZynFrameSegment::BuildTextInto(std::string& out, const std::string& indent, const std::string& lineEnd,
+                                     int32_t first, int32_t last) const {
+    // Each field's line is put together in a buffer and appended at once:
+    // the line end and the indent once at its head, then the field's label
+    // and value after them.
+    constexpr size_t kRoom = 256, kValueRoom = 64;
+    char buf[kRoom + kValueRoom];
+    const size_t lead = lineEnd.size() + indent.size();
+    const bool fits = lead <= kRoom / 2;
+    if (fits) {
+        std::memcpy(buf, lineEnd.data(), lineEnd.size());
+        std::memcpy(buf + lineEnd.size(), indent.data(), indent.size());
+    }
+    char* const body = buf + (fits ? lead : 0);  // the lead stays in place
+    for (const TextItem& item : m_TextItems) {
+        if (item.m_ValueIndex < first || item.m_ValueIndex > last) continue;
+        const ZynRetVal& v = m_Values[static_cast<size_t>(item.m_ValueIndex)];
+        const char* from = buf;  // the start of what is still to be appended
+        char* p = body;
+        const size_t n = fits ? std::strlen(item.m_Label) : 0;
+        if (fits && n <= kRoom - lead - 2) {
+            if (n > 0) {
+                std::memcpy(p, item.m_Label, n);
+                p += n;
+                *p++ = ':';
+                *p++ = ' ';
+            }
+        } else {
+            out += lineEnd;
+            out += indent;
+            if (*item.m_Label) out.append(item.m_Label).append(": ");
+            from = body;
+        }
+        if (item.m_Code == 0) {
+            if (char* q = NumberChars(p, v, item.m_Decimal)) {
+                out.append(from, static_cast<size_t>(q - from));
+                continue;
+            }
+        }
+        out.append(from, static_cast<size_t>(p - from));
+        if (item.m_Code != 0) {
+            std::string shown;  // fgFormatValue gives the text, it does not append
+            GetFormatGroupManager()->fgFormatValue(shown, item.m_Code, v);
+            out += shown;
+        } else {
+            v.AppendTo(out);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -294,7 +427,8 @@ int32_t CZynFrameTextMsg::PopulateResultsArray(const CZynGenericHsMessage& msg, 
                                                const MsgFieldText* fields, std::vector<ZynRetVal>& values) {
     CZynFrameSegmentText seg;
     const int32_t after = seg.unpack(msg, fields, count, bitPos, nullptr, 0, true);
-    values = seg.GetValues();
+    const std::span<const ZynRetVal> kept = seg.GetValues();
+    values.assign(kept.begin(), kept.end());
     return after;
 }
 
