@@ -2,7 +2,10 @@
 // final position of a line, repeats, groups, callbacks and attribute writes.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -111,6 +114,68 @@ TEST(FrameTextFields, ConversionByType) {
         EXPECT_EQ(v.m_Type, c.vt) << "'" << c.text << "' type " << c.type;
         EXPECT_EQ(v.AsString(), c.shown) << "'" << c.text << "' type " << c.type;
     }
+}
+
+// A real field shows as std::to_chars writes its double (the shortest form,
+// fixed or scientific): the text is made from the digits read, so every
+// shape of decimal is checked against the library, a sweep of random ones too.
+TEST(FrameTextFields, RealFieldsShowTheirShortestForm) {
+    auto shown = [](const std::string& text) {
+        const MsgFieldText rows[] = {F(ZYN_TT_REAL, "")};
+        CZynFrameSegmentText seg;
+        seg.unpack(Line(text), rows, 1, 0, nullptr);
+        return seg.createCString();
+    };
+    auto library = [](const std::string& text) {
+        char buf[64];
+        return "\r\n" + std::string(buf, std::to_chars(buf, buf + sizeof buf, std::strtod(text.c_str(), nullptr)).ptr);
+    };
+    struct Case {
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {"48.100000", "48.1"},  {"500", "500"},         {"1000000", "1e+06"},    {"0.0001", "1e-04"},
+        {"0.001", "0.001"},     {"-75.5", "-75.5"},     {"-0.0", "-0"},          {"0", "0"},
+        {"007.50", "7.5"},      {" 2.50 ", "2.5"},      {".5", "0.5"},           {"5.", "5"},
+        {"+12", "12"},          {"123456789012345", "123456789012345"},   {"1234567890123456", "1234567890123456"},
+        {"0.0000000000000000000001", "1e-22"},         {"120000", "120000"},    {"1e3", "1000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shown(c.text), "\r\n" + c.shown) << c.text;
+        EXPECT_EQ(shown(c.text), library(c.text)) << c.text;
+    }
+    std::mt19937_64 random(18);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = random() % 2 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 15), point = static_cast<int>(random() % (digits + 8));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        for (int z = digits; z < point; ++z) text += '0';  // whole numbers ending in zeros
+        ASSERT_EQ(shown(text), library(text)) << text;
+    }
+}
+
+// A label or an indent too long for the line buffer still gives the whole
+// line; a segment read again keeps only the values of its last unpack.
+TEST(FrameTextFields, LongLabelsAndReusedSegments) {
+    const std::string label(300, 'L');
+    const MsgFieldText rows[] = {F(ZYN_TT_TEXT, "First"), F(ZYN_TT_REAL, label.c_str()), F(ZYN_TT_TEXT, "Third")};
+    CZynFrameSegmentText seg;
+    seg.unpack(Line("a long text value,1.25,c"), rows, 3, 0, nullptr);
+    EXPECT_EQ(seg.createCString(), "\r\nFirst: a long text value\r\n" + label + ": 1.25\r\nThird: c");
+    CZynExpandedMessage exp;
+    exp.m_Indent = std::string(200, ' ');
+    exp.m_IndentedLineEnd = "\n";
+    EXPECT_EQ(seg.createCString(exp, 2, 2), "\n" + exp.m_Indent + "Third: c");
+    seg.unpack(Line("x"), rows, 1, 0, nullptr);
+    EXPECT_EQ(seg.GetNumValues(), 1);
+    EXPECT_EQ(seg.GetValues().size(), 1u);
+    EXPECT_EQ(seg.GetValue(0).AsString(), "x");
+    EXPECT_FALSE(seg.GetValue(1).IsHeld());
+    EXPECT_TRUE(seg.GetOctets(0).empty());
+    EXPECT_EQ(seg.createCString(), "\r\nFirst: x");
 }
 
 TEST(FrameTextFields, FinalPositionAndShortLines) {

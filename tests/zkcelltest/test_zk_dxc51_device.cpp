@@ -3,6 +3,8 @@
 // and its tails, stream preparation, classes and browse groups.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,18 @@ TEST(ZkDxc51Device, ListsWriteByChannelAndEntry) {
     const CZynExpandedMessage& spd = h.Decode(Line("SPD", {"600", "-70.5", "", ""}));
     EXPECT_EQ(h.Wrote("ATTR_ID_ZKSAM_CTRL_PCSD_RSSI", 600), "-70.5");
     EXPECT_TRUE(Has(spd.m_Detail, " RSSI for PCSD[600]: -70.500000 ")) << spd.m_Detail;
+}
+
+// The list entries' "%f" texts are what printf writes, for values near a
+// rounding edge, tiny, negative zero, large and huge.
+TEST(ZkDxc51Device, ListEntryTextsAsPrintfWritesThem) {
+    Harness h(305);
+    for (const char* rssi : {"-60.0000005", "0.0000004", "-0.0000004", "-0", "2.675", "12345678901.5", "1e300", "-1e-300"}) {
+        const CZynExpandedMessage& e = h.Decode(Line("SCB", {"313", rssi, "", ""}));
+        char want[400];
+        std::snprintf(want, sizeof want, " RSSI for channelB[313]: %f ", std::strtod(rssi, nullptr));
+        EXPECT_TRUE(Has(e.m_Detail, want)) << rssi << ": " << e.m_Detail;
+    }
 }
 
 TEST(ZkDxc51Device, CdmaPhoneAndHandoffPilots) {
