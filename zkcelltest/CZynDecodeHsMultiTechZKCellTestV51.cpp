@@ -119,17 +119,44 @@ void CZynDecodeHsMultiTechZKCellTestV51::AddRecordRows(const Msg* rows, size_t c
     for (size_t i = count; i-- > 0;) head.push_back({zkcelltest::ZkPackCode(rows[i].Code), &rows[i]});
     head.insert(head.end(), m_Records.begin(), m_Records.end());
     m_Records.swap(head);
+    IndexRecords();
+}
+
+namespace {
+
+size_t CodeSlot(uint32_t packed, size_t mask) { return static_cast<size_t>((packed * 0x9E3779B1u) >> 7) & mask; }
+
+}  // namespace
+
+void CZynDecodeHsMultiTechZKCellTestV51::IndexRecords() {
+    size_t slots = 16;
+    while (slots < 2 * m_Records.size()) slots *= 2;
+    m_ByCode.assign(slots, Entry{0, nullptr});
+    for (const Entry& e : m_Records) {
+        if (e.packed == 0) continue;
+        for (size_t i = CodeSlot(e.packed, slots - 1);; i = (i + 1) & (slots - 1)) {
+            if (m_ByCode[i].packed == e.packed) break;  // a row nearer the head has the code
+            if (m_ByCode[i].packed == 0) {
+                m_ByCode[i] = e;
+                break;
+            }
+        }
+    }
 }
 
 const Msg* CZynDecodeHsMultiTechZKCellTestV51::FindRecord(std::string_view code) const {
     const uint32_t packed = zkcelltest::ZkPackCode(code);
-    for (const Entry& e : m_Records) {
-        if (packed != 0 || e.packed != 0) {
-            if (packed == e.packed) return e.row;
-            continue;
+    if (packed != 0) {
+        // Codes that pack compare packed: the first row holding the code.
+        if (m_ByCode.empty()) return nullptr;
+        const size_t mask = m_ByCode.size() - 1;
+        for (size_t i = CodeSlot(packed, mask);; i = (i + 1) & mask) {
+            if (m_ByCode[i].packed == packed) return m_ByCode[i].row;
+            if (m_ByCode[i].packed == 0) return nullptr;
         }
-        if (code == e.row->Code) return e.row;
     }
+    for (const Entry& e : m_Records)
+        if (e.packed == 0 && code == e.row->Code) return e.row;
     return nullptr;
 }
 

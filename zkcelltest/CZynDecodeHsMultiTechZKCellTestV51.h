@@ -98,6 +98,10 @@ private:
         const Msg* row;
     };
     std::vector<Entry> m_Records;  // the record list, head first
+    // The first row of each packed code, open addressing by the code's hash
+    // (a power of two of slots, at most half of them used; packed 0: empty).
+    std::vector<Entry> m_ByCode;
+    void IndexRecords();
 };
 
 // The DXC V5.1 record table: 40 rows.

@@ -111,14 +111,17 @@ const ZynRetVal& At(const CZynFrameSegmentText& seg, int32_t i) { return seg.Get
 // ("%d" of an int, "%f" of a double), without a format to read: one text per
 // list entry makes the format's reading a good part of a record's time.
 struct Piece {
-    enum Kind { kText, kInt, kFixed } kind;
+    enum Kind { kText, kInt, kFixed, kGeneral } kind;
     const char* text = nullptr;
+    size_t length = 0;  // of a text: found where the piece is made (a constant for a literal)
     int i = 0;
     double d = 0.0;
-    Piece(const char* t) : kind(kText), text(t) {}
+    Piece(const char* t) : kind(kText), text(t), length(std::strlen(t)) {}
     Piece(int v) : kind(kInt), i(v) {}
-    Piece(double v) : kind(kFixed), d(v) {}
+    Piece(double v, Kind k = kFixed) : kind(k), d(v) {}
 };
+// "%g" of v.
+Piece General(double v) { return Piece(v, Piece::kGeneral); }
 
 // "%f" of v: six decimals, correctly rounded. A value whose millionths lie
 // within a quarter of a whole number rounds to that number whatever the
@@ -149,9 +152,16 @@ void AppendPieces(std::string& out, std::initializer_list<Piece> pieces) {
     char buf[400];  // "%f" of the largest double: 309 digits and six decimals
     for (const Piece& p : pieces) {
         switch (p.kind) {
-            case Piece::kText: out += p.text; break;
+            case Piece::kText: out.append(p.text, p.length); break;
             case Piece::kInt: out.append(buf, std::to_chars(buf, buf + sizeof buf, p.i).ptr); break;
             case Piece::kFixed: AppendFixed(out, p.d, buf); break;
+            case Piece::kGeneral: {
+                // std::to_chars with a precision writes what printf writes.
+                const auto r = std::to_chars(buf, buf + sizeof buf, p.d, std::chars_format::general, 6);
+                if (r.ec == std::errc()) out.append(buf, r.ptr);
+                else zyAppendF(out, "%g", p.d);
+                break;
+            }
         }
     }
 }
@@ -378,8 +388,8 @@ ZK_CALLBACK(DecodeCdmaPilotSets) {
         for (size_t i = 0; i < pilots.size(); ++i) {
             const Pn_and_EcIo& p = pilots[i];
             if (text)
-                exp.AppendDetail("%s(%d) - EcIo = %g, PN Offset = %d\r\n", s.name, static_cast<int>(i),
-                                 static_cast<double>(p.EcIo), static_cast<int>(static_cast<uint16_t>(p.Pn)));
+                AppendPieces(exp.m_Detail, {s.name, "(", static_cast<int>(i), ") - EcIo = ", General(p.EcIo),
+                                            ", PN Offset = ", static_cast<int>(static_cast<uint16_t>(p.Pn)), "\r\n"});
             if (p.EcIo > kEcIoFloor && ds) ds->SetDoubleValue(a.perPn, p.EcIo, p.Pn);
         }
         for (size_t i = 0; i < pilots.size() && i < 6; ++i) {

@@ -171,7 +171,10 @@ std::string CZynFrameSegment::Build(const std::string& indent, const std::string
 }
 
 void CZynFrameSegment::appendCString(std::string& out, const CZynExpandedMessage& exp) const {
-    BuildInto(out, exp.m_Indent, exp.LineEnd(), 0, INT32_MAX);
+    // At top level the line end is the constant one: no text is made for it.
+    static const std::string topLevelLineEnd = ConstCRLFStr;
+    if (exp.m_Indent.empty()) BuildInto(out, exp.m_Indent, topLevelLineEnd, 0, INT32_MAX);
+    else BuildInto(out, exp.m_Indent, exp.LineEnd(), 0, INT32_MAX);
 }
 
 void CZynFrameSegment::BuildInto(std::string& out, const std::string& indent, const std::string& lineEnd,
