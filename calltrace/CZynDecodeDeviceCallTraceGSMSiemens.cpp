@@ -1,6 +1,7 @@
 #include "calltrace/CZynDecodeDeviceCallTraceGSMSiemens.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstring>
 #include <string>
@@ -94,6 +95,13 @@ CellEntry ReadCell(const uint8_t* b, size_t n, size_t i) {
                      Self::DecodeBcdNumber(b, n, at + 7),
                      BigEndianUnsigned16(e + 9),
                      BigEndianUnsigned16(e + 11)};
+}
+
+// A value in decimal, as "%d" shows it.
+void AppendDecimal(std::string& out, int64_t v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
 }
 
 // Removes the line ends and blanks that lead a detail.
@@ -260,10 +268,18 @@ void CZynDecodeDeviceCallTraceGSMSiemens::DecodeCellSnapshot(const uint8_t* b, s
         }
         if (!text) continue;
         NewLine(exp);
-        if (i == 0) exp.m_Detail += "Serv";
-        else zyAppendF(exp.m_Detail, "Nbr%zu", i);
-        zyAppendF(exp.m_Detail, "\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d", c.state, c.bcch, c.ncc, c.bcc, c.mcc, c.mnc, c.lac,
-                  c.ci);
+        // "Serv" or "Nbr<i>", then each value after a tab (as "\t%d" gives it).
+        std::string& d = exp.m_Detail;
+        if (i == 0) {
+            d += "Serv";
+        } else {
+            d += "Nbr";
+            AppendDecimal(d, static_cast<int64_t>(i));
+        }
+        for (const int v : {c.state, c.bcch, c.ncc, c.bcc, c.mcc, c.mnc, c.lac, c.ci}) {
+            d += '\t';
+            AppendDecimal(d, v);
+        }
     }
 }
 

@@ -75,12 +75,19 @@ ZysRetc DataState::Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, bool cl
         }
     }
     if (m_RecordWrites) {
+        // The new write's value is filled field by field: its text is
+        // empty, and only a text value copies one.
         AttributeWrite& w = m_Writes.emplace_back();
         w.m_Id = id;
         w.m_Index = index;
         w.m_StreamLevel = streamLevel;
         w.m_Cleared = cleared;
-        w.m_Value = value;
+        ZynRetVal& written = w.m_Value;
+        written.m_Status = value.m_Status;
+        written.m_Type = value.m_Type;
+        written.m_Value = value.m_Value;
+        written.m_Stamp = value.m_Stamp;
+        if (!value.m_Text.empty()) written.m_Text = value.m_Text;
     }
     return ZYS_OK;
 }

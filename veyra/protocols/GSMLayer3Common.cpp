@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "GSMLayer3Internal.h"
+#include "protocols/ProtoCommon.h"
 #include "IZynSchemaAccessor.h"
 #include "zyUtils.h"
 
@@ -127,7 +128,7 @@ void Text::Line(const char* fmt, ...) {
     va_start(args, fmt);
     zyAppendV(d, fmt, args);
     va_end(args);
-    d += m_Exp.LineEnd();
+    veyra::proto::AppendLineEnd(m_Exp);
 }
 
 void Text::Hex(const char* label, const uint8_t* p, size_t n) {

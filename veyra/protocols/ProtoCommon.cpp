@@ -28,10 +28,10 @@ __attribute__((format(printf, 3, 0))) static void AppendLine(CZynExpandedMessage
                                                                va_list args) {
     if (!exp.m_WantDetail) return;
     std::string& d = exp.m_Detail;
-    if (join && !d.empty() && d.back() != '\n') d += exp.LineEnd();
+    if (join && !d.empty() && d.back() != '\n') AppendLineEnd(exp);
     d += exp.m_Indent;
     zyAppendV(d, fmt, args);
-    if (!join) d += exp.LineEnd();
+    if (!join) AppendLineEnd(exp);
 }
 
 void Line(CZynExpandedMessage& exp, const char* fmt, ...) {

@@ -23,6 +23,12 @@ inline IZynDataState* Writable(IZynDataState* ds) { return ds && !ds->IsReadOnly
 // "XX XX XX" of count bytes.
 std::string Hex(const uint8_t* bytes, size_t count);
 
+// Appends exp.LineEnd() to the detail without measuring it.
+inline void AppendLineEnd(CZynExpandedMessage& exp) {
+    if (exp.m_Indent.empty()) exp.m_Detail.append("\r\n", 2);
+    else exp.m_Detail += exp.m_IndentedLineEnd;
+}
+
 // One detail line: indent + text + line end (only when the detail is wanted).
 void Line(CZynExpandedMessage& exp, const char* fmt, ...) ZYN_PRINTF(2, 3);
 // A line that joins the interpreter's text: a line end first when the detail
