@@ -35,17 +35,22 @@ Fields NonEmptyBySkipping(const std::string& line) {
 }
 
 TEST(AsciiFields, SkippingEmptyFieldsKeepsEveryFieldsColumn) {
-    // Runs of TABs and fields across the 16-byte steps of the scan, at both ends.
+    // Runs of TABs and fields across the 16-byte steps of the scan, at both ends; long lines.
     std::vector<std::string> lines = {"", "\t", "\t\t", "a", "a\t", "\ta", "\t\t\tb\t\t", "x\t\ty",
                                       std::string(15, '\t') + "x", std::string(16, '\t') + "x",
                                       std::string(17, '\t') + "x" + std::string(33, '\t'),
                                       std::string(40, 'f') + "\t" + std::string(15, 'g'),
-                                      "a" + std::string(31, '\t') + std::string(20, 'b') + "\t\t c"};
+                                      "a" + std::string(31, '\t') + std::string(20, 'b') + "\t\t c",
+                                      std::string(63, '\t') + "x", std::string(64, 'y'), std::string(128, 'z'),
+                                      "\t" + std::string(130, 'w') + "\t" + std::string(62, 'v'),
+                                      std::string(64, '\t') + std::string(64, 'u') + "\t"};
     std::mt19937 rng(17);
     for (int n = 0; n < 300; ++n) {
         std::string l;
-        const size_t length = rng() % 120;
-        for (size_t i = 0; i < length; ++i) l += (rng() % 3) ? '\t' : static_cast<char>('a' + rng() % 26);
+        const size_t length = rng() % 300;
+        const unsigned fieldShare = 1 + rng() % 8;  // from mostly TABs to long fields
+        for (size_t i = 0; i < length; ++i)
+            l += (rng() % 10 >= fieldShare) ? '\t' : static_cast<char>('a' + rng() % 26);
         lines.push_back(l);
     }
     for (const std::string& l : lines) EXPECT_EQ(NonEmptyBySkipping(l), NonEmptyByEveryField(l)) << l;
