@@ -247,7 +247,10 @@ protected:
     size_t m_NumValues = 0;
     std::vector<std::vector<uint8_t>> m_Octets;
     std::vector<int32_t> m_BitPos;
+    // The shown items are the first m_NumShown of m_Shown; the rest keep
+    // their texts' room for the next unpack.
     std::vector<ShownItem> m_Shown;
+    size_t m_NumShown = 0;
     std::vector<TextItem> m_TextItems;  // text layouts only
     bool m_Truncated = false;
 };

@@ -122,7 +122,7 @@ void CZynFrameSegment::Clear() {
     m_NumValues = 0;  // the values' storage stays for the next unpack
     m_Octets.clear();
     m_BitPos.clear();
-    m_Shown.clear();
+    m_NumShown = 0;
     m_TextItems.clear();
     m_Truncated = false;
 }
@@ -151,16 +151,24 @@ int32_t CZynFrameSegment::Keep(ZynRetVal&& value, int32_t bitPos) {
 
 void CZynFrameSegment::Show(int32_t valueIndex, const char* label, const std::string& valueText, bool withValue) {
     if (!label || !*label) return;
-    ShownItem item;
+    // Written over an item kept from an earlier unpack: its text's room stays.
+    if (m_NumShown == m_Shown.size()) m_Shown.emplace_back();
+    ShownItem& item = m_Shown[m_NumShown++];
     item.m_ValueIndex = valueIndex;
+    item.m_LineBreaks = 0;
     while (*label == '\n') {
         ++item.m_LineBreaks;
         ++label;
     }
-    if (!withValue) item.m_Text = label;
-    else if (*label) item.m_Text = std::string(label) + ": " + valueText;
-    else item.m_Text = valueText;
-    m_Shown.push_back(std::move(item));
+    if (!withValue) {
+        item.m_Text.assign(label);
+    } else if (*label) {
+        item.m_Text.assign(label);
+        item.m_Text += ": ";
+        item.m_Text += valueText;
+    } else {
+        item.m_Text.assign(valueText);
+    }
 }
 
 std::string CZynFrameSegment::Build(const std::string& indent, const std::string& lineEnd, int32_t first,
@@ -181,7 +189,8 @@ void CZynFrameSegment::BuildInto(std::string& out, const std::string& indent, co
                                  int32_t first, int32_t last) const {
     if (!m_TextItems.empty()) BuildTextInto(out, indent, lineEnd, first, last);
     bool lineStart = true;  // nothing of this text on the current line yet
-    for (const ShownItem& item : m_Shown) {
+    for (size_t i = 0; i < m_NumShown; ++i) {
+        const ShownItem& item = m_Shown[i];
         if (item.m_ValueIndex < first || item.m_ValueIndex > last) continue;
         for (int32_t b = 0; b < item.m_LineBreaks; ++b) out += lineEnd;
         if (item.m_LineBreaks > 0) {
@@ -244,6 +253,7 @@ int32_t CZynFrameSegment::unpack(const uint8_t* bytes, size_t length, const MsgF
     const bool write = ds && !ds->IsReadOnly();
     const ZynAttrIndex index = attrIndex < 0 ? 0 : attrIndex;
     int64_t pos = bitPos;
+    std::string shown;  // a field's text, its room kept from field to field
     for (int32_t r = 0; r < count; ++r) {
         const MsgField& f = fields[r];
         const bool octetType = (f.Type & 0x4000) != 0;
@@ -263,17 +273,16 @@ int32_t CZynFrameSegment::unpack(const uint8_t* bytes, size_t length, const MsgF
             ++t_Truncations;
             return static_cast<int32_t>(total);
         }
-        ZynRetVal value;
-        std::vector<uint8_t> octets;
-        std::string shown;
+        shown.clear();
+        int32_t idx = 0;
         if (octetType || width > 64) {
-            octets = ReadOctetBits(bytes, length, pos, width);
-            value = ZynRetVal::FromString(HexOf(octets, nullptr));
+            std::vector<uint8_t> octets = ReadOctetBits(bytes, length, pos, width);
+            ZynRetVal value = ZynRetVal::FromString(HexOf(octets, nullptr));
             if (f.Label && *f.Label && f.Type != ZYN_FT_SKIP) shown = OctetText(octets, f);
+            idx = Keep(value, static_cast<int32_t>(pos), std::move(octets));
         } else {
             uint64_t v = 0;
             ReadBits(bytes, length, pos, static_cast<int32_t>(width), v);
-            value = NumberValue(v, width);
             if (f.Label && *f.Label && f.Type != ZYN_FT_SKIP) {
                 bool done = false;
                 if (f.Code != 0) {
@@ -281,10 +290,11 @@ int32_t CZynFrameSegment::unpack(const uint8_t* bytes, size_t length, const MsgF
                 }
                 if (!done) shown = NumberText(v, f);
             }
+            idx = Keep(NumberValue(v, width), static_cast<int32_t>(pos));
         }
-        const int32_t idx = Keep(value, static_cast<int32_t>(pos), std::move(octets));
         pos += width;
-        if (f.AttributeId != 0 && write) ds->SetValue(f.AttributeId, value, index, ZYN_TIME_CURRENT);
+        if (f.AttributeId != 0 && write)
+            ds->SetValue(f.AttributeId, m_Values[static_cast<size_t>(idx)], index, ZYN_TIME_CURRENT);
         Show(idx, f.Label, shown, f.Type != ZYN_FT_SKIP);
     }
     return static_cast<int32_t>(pos);

@@ -271,7 +271,7 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
     m_NumValues = rows;
     m_BitPos.resize(rows);
     m_Octets.clear();  // text values have no octets
-    m_Shown.clear();
+    m_NumShown = 0;
     m_TextItems.clear();
     m_Truncated = false;
     if (!line) length = 0;
