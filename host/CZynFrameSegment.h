@@ -194,6 +194,8 @@ public:
 
     // Forgets the kept values and text.
     void Destroy();
+    // Exchanges the kept values, texts and their storage with another segment.
+    void SwapStorage(CZynFrameSegment& o) noexcept;
 
     // Reads width bits (at most 64) MSB first from bit position pos of
     // bytes[0, length); false, reading nothing, when they do not all fit.
@@ -260,6 +262,9 @@ class CZynFrameBinaryMsg {
 public:
     CZynFrameBinaryMsg(IZynDataState* ds, CZynExpandedMessage& exp, CZynDecodeDevice* device,
                        IZydCellRefs_Search* cells);
+    ~CZynFrameBinaryMsg();
+    CZynFrameBinaryMsg(const CZynFrameBinaryMsg&) = delete;
+    CZynFrameBinaryMsg& operator=(const CZynFrameBinaryMsg&) = delete;
 
     // Reads the rows of segments from bitPos; bitPos is left after what was
     // read. True when every row that was taken was read whole. `reserved` is
@@ -281,6 +286,7 @@ private:
     CZynDecodeDevice* m_pDevice;
     IZydCellRefs_Search* m_pCells;
     CZynFrameSegment m_Segment;
+    bool m_SpareStorage = false;  // m_Segment holds the thread's kept storage
 };
 
 // Counter of truncated unpacks on this thread; Process compares it before and

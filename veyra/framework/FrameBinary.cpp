@@ -16,6 +16,10 @@ namespace {
 
 thread_local uint64_t t_Truncations = 0;
 
+// The storage of a segment kept between records read on this thread.
+thread_local CZynFrameSegment t_SpareSegment;
+thread_local bool t_SpareInUse = false;
+
 // Bits of a buffer, at most INT32_MAX so that positions fit in 32 bits.
 int64_t TotalBits(const uint8_t* bytes, size_t length) {
     if (!bytes) return 0;
@@ -128,6 +132,17 @@ void CZynFrameSegment::Clear() {
 }
 
 void CZynFrameSegment::Destroy() { Clear(); }
+
+void CZynFrameSegment::SwapStorage(CZynFrameSegment& o) noexcept {
+    m_Values.swap(o.m_Values);
+    std::swap(m_NumValues, o.m_NumValues);
+    m_Octets.swap(o.m_Octets);
+    m_BitPos.swap(o.m_BitPos);
+    m_Shown.swap(o.m_Shown);
+    std::swap(m_NumShown, o.m_NumShown);
+    m_TextItems.swap(o.m_TextItems);
+    std::swap(m_Truncated, o.m_Truncated);
+}
 
 int32_t CZynFrameSegment::Keep(const ZynRetVal& value, int32_t bitPos, std::vector<uint8_t> octets) {
     if (m_NumValues < m_Values.size()) m_Values[m_NumValues] = value;
@@ -315,7 +330,23 @@ struct CZynFrameBinaryMsg::Walk {
 
 CZynFrameBinaryMsg::CZynFrameBinaryMsg(IZynDataState* ds, CZynExpandedMessage& exp, CZynDecodeDevice* device,
                                        IZydCellRefs_Search* cells)
-    : m_pDataState(ds), m_Exp(exp), m_pDevice(device), m_pCells(cells) {}
+    : m_pDataState(ds), m_Exp(exp), m_pDevice(device), m_pCells(cells) {
+    // A record is read with the storage the thread's last reader left (its
+    // vectors and texts keep their room), unless a reader on this thread is
+    // still reading (a decode function reading a record inside a record).
+    if (!t_SpareInUse) {
+        t_SpareInUse = true;
+        m_SpareStorage = true;
+        m_Segment.SwapStorage(t_SpareSegment);
+    }
+}
+
+CZynFrameBinaryMsg::~CZynFrameBinaryMsg() {
+    if (!m_SpareStorage) return;
+    m_Segment.Destroy();
+    m_Segment.SwapStorage(t_SpareSegment);
+    t_SpareInUse = false;
+}
 
 void CZynFrameBinaryMsg::AppendText(const std::string& text) {
     if (text.empty()) return;
