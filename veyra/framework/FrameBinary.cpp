@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cinttypes>
 #include <climits>
+#include <string>
+#include <string_view>
 
 #include "CZynExpandedMessage.h"
 #include "CZynFormatGroupManager.h"
@@ -351,7 +353,7 @@ CZynFrameBinaryMsg::~CZynFrameBinaryMsg() {
 void CZynFrameBinaryMsg::AppendText(const std::string& text) {
     if (text.empty()) return;
     std::string& detail = m_Exp.m_Detail;
-    const std::string lineEnd = m_Exp.LineEnd();
+    const std::string_view lineEnd = m_Exp.LineEnd();
     if (detail.empty()) {
         size_t from = 0;
         while (!lineEnd.empty() && text.compare(from, lineEnd.size(), lineEnd) == 0) from += lineEnd.size();
@@ -381,7 +383,13 @@ bool CZynFrameBinaryMsg::ReadRow(Walk& w, const CZynFrameSegmentStruct& row, boo
     }
     const int32_t after = m_Segment.unpack(w.msg, row.Fields, row.FieldCount, given, m_pDataState, -1);
     // A decode function that read nothing leaves its row to be read over without text.
-    if (m_Exp.m_WantDetail && !row.DecodeFn) AppendText(m_Segment.createCString(m_Exp));
+    if (m_Exp.m_WantDetail && !row.DecodeFn) {
+        // The row's text is put together in storage kept on the thread.
+        thread_local std::string t_RowText;
+        t_RowText.clear();
+        m_Segment.appendCString(t_RowText, m_Exp);
+        AppendText(t_RowText);
+    }
     if (m_Segment.IsTruncated()) {
         ok = false;
         w.stop = true;
