@@ -107,6 +107,8 @@ TEST(FrameBinaryBits, ValueTypesFollowTheWidthAndWideFieldsAreOctetStrings) {
         {Num(6, "RxLev", 0, 0, 0x68), 10, ZYN_VT_UINT8, "2", "RxLev: 2 (-108 dBm)"},
         {Num(8, "D", 0, 0, 0xA), 8, ZYN_VT_UINT8, "2", "D: 2"},
         {Num(8, "X", 0, 0, 16), 8, ZYN_VT_UINT8, "2", "X: 0x2"},
+        {Num(16, "X", 0, 0, 16), 72, ZYN_VT_UINT16, "2571", "X: 0xA0B"},
+        {Num(16, "H", 0, 0, 0, 0x8004), 72, ZYN_VT_UINT16, "2571", "H: 0xA0B"},
         {Num(8, "O", 0, 0, 8), 0, ZYN_VT_UINT8, "129", "O: 0201"},
         {Num(3, "B", 0, 0, 2), 0, ZYN_VT_UINT8, "4", "B: 0b100"},
     };

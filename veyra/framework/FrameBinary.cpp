@@ -2,6 +2,7 @@
 #include "CZynFrameSegment.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <climits>
 #include <string>
@@ -63,22 +64,38 @@ ZynRetVal NumberValue(uint64_t v, int64_t width) {
     return ZynRetVal::FromUInt64(v);
 }
 
-std::string NumberText(uint64_t v, const MsgField& f) {
-    if (f.Type & ZYN_FT_HEX_FLAG) return zyFormat("0x%" PRIX64, v);
+// Appends the digits of v in a base (2, 8, 10 or 16; capitals for 16).
+void AppendDigits(std::string& out, uint64_t v, int base) {
+    char buf[64];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, base);
+    if (base == 16) {
+        for (char* p = buf; p < r.ptr; ++p)
+            if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+    }
+    out.append(buf, r.ptr);
+}
+
+// Appends a number field's text: "0x1F", "37 (-73 dBm)", "017", "0b101", "42".
+void AppendNumberText(std::string& out, uint64_t v, const MsgField& f) {
+    if (f.Type & ZYN_FT_HEX_FLAG) {
+        out += "0x";
+        AppendDigits(out, v, 16);
+        return;
+    }
     switch (f.DisplayCode) {
-        case ZYN_DC_RXLEV:
-            return zyFormat("%" PRIu64 " (%" PRId64 " dBm)", v, static_cast<int64_t>(v) - 110);
-        case 16: return zyFormat("0x%" PRIX64, v);
-        case 8: return zyFormat("0%" PRIo64, v);
-        case 2: {
-            std::string bits;
-            do {
-                bits.insert(bits.begin(), static_cast<char>('0' + (v & 1)));
-                v >>= 1;
-            } while (v);
-            return "0b" + bits;
+        case ZYN_DC_RXLEV: {
+            AppendDigits(out, v, 10);
+            out += " (";
+            char buf[24];
+            const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(v) - 110);
+            out.append(buf, r.ptr);
+            out += " dBm)";
+            return;
         }
-        default: return zyFormat("%" PRIu64, v);
+        case 16: out += "0x"; AppendDigits(out, v, 16); return;
+        case 8: out += '0'; AppendDigits(out, v, 8); return;
+        case 2: out += "0b"; AppendDigits(out, v, 2); return;
+        default: AppendDigits(out, v, 10); return;
     }
 }
 
@@ -305,7 +322,10 @@ int32_t CZynFrameSegment::unpack(const uint8_t* bytes, size_t length, const MsgF
                 if (f.Code != 0) {
                     done = GetFormatGroupManager()->fgFormatValue(shown, f.Code, static_cast<int64_t>(v)) == 0;
                 }
-                if (!done) shown = NumberText(v, f);
+                if (!done) {
+                    shown.clear();
+                    AppendNumberText(shown, v, f);
+                }
             }
             idx = Keep(NumberValue(v, width), static_cast<int32_t>(pos));
         }
