@@ -123,47 +123,73 @@ struct Piece {
 // "%g" of v.
 Piece General(double v) { return Piece(v, Piece::kGeneral); }
 
-// "%f" of v: six decimals, correctly rounded. A value whose millionths lie
-// within a quarter of a whole number rounds to that number whatever the
-// rounding of the product: those are written from it; the rest (and values
-// of 10^9 or more) as std::to_chars writes them with a precision, which is
-// what printf writes.
-void AppendFixed(std::string& out, double v, char (&buf)[400]) {
+// Room for the text of one number: "%f" of the largest double is 309 digits
+// and six decimals.
+constexpr size_t kNumberRoom = 400;
+
+// "%f" of v at p (room for kNumberRoom characters): its end, or null when
+// the library cannot write it. Six decimals, correctly rounded: a value
+// whose millionths lie within a quarter of a whole number rounds to that
+// number whatever the rounding of the product, so those are written from
+// it; the rest (and values of 10^9 or more) as std::to_chars writes them
+// with a precision, which is what printf writes.
+char* FixedChars(char* p, double v) {
     if (std::fabs(v) < 1e9) {
         const double y = std::fabs(v) * 1e6;
         const auto whole = static_cast<uint64_t>(y + 0.5);
         if (std::fabs(y - static_cast<double>(whole)) < 0.25) {
-            char* p = buf;
             if (std::signbit(v)) *p++ = '-';
-            p = std::to_chars(p, buf + 32, whole / 1000000).ptr;
+            p = std::to_chars(p, p + 32, whole / 1000000).ptr;
             *p++ = '.';
             uint64_t frac = whole % 1000000;
             for (int i = 5; i >= 0; --i, frac /= 10) p[i] = static_cast<char>('0' + frac % 10);
-            out.append(buf, p + 6);
-            return;
+            return p + 6;
         }
     }
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-    if (r.ec == std::errc()) out.append(buf, r.ptr);
-    else zyAppendF(out, "%f", v);
+    const auto r = std::to_chars(p, p + kNumberRoom, v, std::chars_format::fixed, 6);
+    return r.ec == std::errc() ? r.ptr : nullptr;
 }
 
+// The pieces are written into a buffer and appended at once.
 void AppendPieces(std::string& out, std::initializer_list<Piece> pieces) {
-    char buf[400];  // "%f" of the largest double: 309 digits and six decimals
-    for (const Piece& p : pieces) {
-        switch (p.kind) {
-            case Piece::kText: out.append(p.text, p.length); break;
-            case Piece::kInt: out.append(buf, std::to_chars(buf, buf + sizeof buf, p.i).ptr); break;
-            case Piece::kFixed: AppendFixed(out, p.d, buf); break;
-            case Piece::kGeneral: {
+    char buf[4 * kNumberRoom];
+    char* p = buf;
+    char* const end = buf + sizeof buf;
+    auto flush = [&] {
+        out.append(buf, static_cast<size_t>(p - buf));
+        p = buf;
+    };
+    for (const Piece& piece : pieces) {
+        if (piece.kind == Piece::kText) {
+            if (piece.length > static_cast<size_t>(end - p)) {
+                flush();
+                out.append(piece.text, piece.length);
+            } else {
+                std::memcpy(p, piece.text, piece.length);
+                p += piece.length;
+            }
+            continue;
+        }
+        if (static_cast<size_t>(end - p) < kNumberRoom) flush();
+        char* q = nullptr;
+        switch (piece.kind) {
+            case Piece::kInt: q = std::to_chars(p, p + kNumberRoom, piece.i).ptr; break;
+            case Piece::kFixed: q = FixedChars(p, piece.d); break;
+            default: {
                 // std::to_chars with a precision writes what printf writes.
-                const auto r = std::to_chars(buf, buf + sizeof buf, p.d, std::chars_format::general, 6);
-                if (r.ec == std::errc()) out.append(buf, r.ptr);
-                else zyAppendF(out, "%g", p.d);
+                const auto r = std::to_chars(p, p + kNumberRoom, piece.d, std::chars_format::general, 6);
+                if (r.ec == std::errc()) q = r.ptr;
                 break;
             }
         }
+        if (q) {
+            p = q;
+            continue;
+        }
+        flush();
+        zyAppendF(out, piece.kind == Piece::kFixed ? "%f" : "%g", piece.d);
     }
+    flush();
 }
 
 bool WantDetail(const CZynExpandedMessage& exp) { return exp.m_WantDetail; }

@@ -351,44 +351,56 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
 
 void CZynFrameSegment::BuildTextInto(std::string& out, const std::string& indent, const std::string& lineEnd,
                                      int32_t first, int32_t last) const {
-    // Each field's line is put together in a buffer and appended at once:
-    // the line end and the indent once at its head, then the field's label
-    // and value after them.
-    constexpr size_t kRoom = 256, kValueRoom = 64;
-    char buf[kRoom + kValueRoom];
+    // The lines are put together in a buffer and appended to out when it is
+    // full and at the end: one append for the whole text, not a few a field.
+    // A line whose line end, indent and label do not fit is appended piece
+    // by piece; so are values that are texts too long for the room left and
+    // values in a format group.
+    constexpr size_t kValueRoom = 64;  // what NumberChars writes at the most
+    char buf[4096];
+    char* p = buf;
+    char* const end = buf + sizeof buf;
+    auto flush = [&] {
+        out.append(buf, static_cast<size_t>(p - buf));
+        p = buf;
+    };
     const size_t lead = lineEnd.size() + indent.size();
-    const bool fits = lead <= kRoom / 2;
-    if (fits) {
-        std::memcpy(buf, lineEnd.data(), lineEnd.size());
-        std::memcpy(buf + lineEnd.size(), indent.data(), indent.size());
-    }
-    char* const body = buf + (fits ? lead : 0);  // the lead stays in place
     for (const TextItem& item : m_TextItems) {
         if (item.m_ValueIndex < first || item.m_ValueIndex > last) continue;
         const ZynRetVal& v = m_Values[static_cast<size_t>(item.m_ValueIndex)];
-        const char* from = buf;  // the start of what is still to be appended
-        char* p = body;
-        const size_t n = fits ? std::strlen(item.m_Label) : 0;
-        if (fits && n <= kRoom - lead - 2) {
-            if (n > 0) {
-                std::memcpy(p, item.m_Label, n);
-                p += n;
+        const size_t labelLength = std::strlen(item.m_Label);
+        const size_t need = lead + labelLength + 2 + kValueRoom;
+        if (need <= sizeof buf) {
+            if (static_cast<size_t>(end - p) < need) flush();
+            std::memcpy(p, lineEnd.data(), lineEnd.size());
+            p += lineEnd.size();
+            std::memcpy(p, indent.data(), indent.size());
+            p += indent.size();
+            if (labelLength > 0) {
+                std::memcpy(p, item.m_Label, labelLength);
+                p += labelLength;
                 *p++ = ':';
                 *p++ = ' ';
             }
         } else {
+            flush();
             out += lineEnd;
             out += indent;
-            if (*item.m_Label) out.append(item.m_Label).append(": ");
-            from = body;
+            out.append(item.m_Label, labelLength).append(": ");
         }
+        // The buffer has room for a number here (a line that did not fit left it empty).
         if (item.m_Code == 0) {
             if (char* q = NumberChars(p, v, item.m_Decimal)) {
-                out.append(from, static_cast<size_t>(q - from));
+                p = q;
+                continue;
+            }
+            if (v.IsHeld() && v.m_Type == ZYN_VT_STRING && v.m_Text.size() <= static_cast<size_t>(end - p)) {
+                std::memcpy(p, v.m_Text.data(), v.m_Text.size());
+                p += v.m_Text.size();
                 continue;
             }
         }
-        out.append(from, static_cast<size_t>(p - from));
+        flush();
         if (item.m_Code != 0) {
             std::string shown;  // fgFormatValue gives the text, it does not append
             GetFormatGroupManager()->fgFormatValue(shown, item.m_Code, v);
@@ -397,6 +409,7 @@ void CZynFrameSegment::BuildTextInto(std::string& out, const std::string& indent
             v.AppendTo(out);
         }
     }
+    flush();
 }
 
 // ---------------------------------------------------------------------------
