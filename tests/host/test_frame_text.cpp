@@ -169,6 +169,21 @@ TEST(FrameTextFields, LongLabelsAndReusedSegments) {
     exp.m_Indent = std::string(200, ' ');
     exp.m_IndentedLineEnd = "\n";
     EXPECT_EQ(seg.createCString(exp, 2, 2), "\n" + exp.m_Indent + "Third: c");
+    // Texts longer than the line buffer: a row of many fields, a long value, a very long label.
+    const std::string longValue(5000, 'v'), longLabel(5000, 'L');
+    std::vector<MsgFieldText> many(300, F(ZYN_TT_INT, "Field"));
+    many.push_back(F(ZYN_TT_TEXT, "Long"));
+    many.push_back(F(ZYN_TT_REAL, longLabel.c_str()));
+    std::string line, want;
+    for (int i = 0; i < 300; ++i) {
+        line += std::to_string(i * 1000) + ",";
+        want += "\r\nField: " + std::to_string(i * 1000);
+    }
+    line += longValue + ",0.5";
+    want += "\r\nLong: " + longValue + "\r\n" + longLabel + ": 0.5";
+    CZynFrameSegmentText wide;
+    wide.unpack(Line(line), many.data(), static_cast<int32_t>(many.size()), 0, nullptr);
+    EXPECT_EQ(wide.createCString(), want);
     seg.unpack(Line("x"), rows, 1, 0, nullptr);
     EXPECT_EQ(seg.GetNumValues(), 1);
     EXPECT_EQ(seg.GetValues().size(), 1u);
