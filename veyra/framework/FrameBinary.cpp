@@ -57,13 +57,6 @@ std::string HexOf(const std::vector<uint8_t>& octets, const char* separator) {
     return out;
 }
 
-ZynRetVal NumberValue(uint64_t v, int64_t width) {
-    if (width <= 8) return ZynRetVal::FromUInt8(static_cast<uint8_t>(v));
-    if (width <= 16) return ZynRetVal::FromUInt16(static_cast<uint16_t>(v));
-    if (width <= 32) return ZynRetVal::FromUInt32(static_cast<uint32_t>(v));
-    return ZynRetVal::FromUInt64(v);
-}
-
 // Appends the digits of v in a base (2, 8, 10 or 16; capitals for 16).
 void AppendDigits(std::string& out, uint64_t v, int base) {
     char buf[64];
@@ -178,6 +171,33 @@ int32_t CZynFrameSegment::Keep(ZynRetVal&& value, int32_t bitPos) {
     else m_Values.push_back(std::move(value));
     m_Octets.resize(m_NumValues);
     m_Octets.emplace_back();
+    m_BitPos.resize(m_NumValues);
+    m_BitPos.push_back(bitPos);
+    return static_cast<int32_t>(m_NumValues++);
+}
+
+int32_t CZynFrameSegment::KeepNumber(uint64_t v, int64_t width, int32_t bitPos) {
+    if (m_NumValues == m_Values.size()) m_Values.emplace_back();
+    ZynRetVal& r = m_Values[m_NumValues];
+    r.m_Status = 0;
+    r.m_Value.u64 = 0;
+    if (width <= 8) {
+        r.m_Type = ZYN_VT_UINT8;
+        r.m_Value.u8 = static_cast<uint8_t>(v);
+    } else if (width <= 16) {
+        r.m_Type = ZYN_VT_UINT16;
+        r.m_Value.u16 = static_cast<uint16_t>(v);
+    } else if (width <= 32) {
+        r.m_Type = ZYN_VT_UINT32;
+        r.m_Value.u32 = static_cast<uint32_t>(v);
+    } else {
+        r.m_Type = ZYN_VT_UINT64;
+        r.m_Value.u64 = v;
+    }
+    r.m_Text.clear();
+    r.m_Stamp = -1;
+    // A number has no octets: GetOctets answers none for a value past the
+    // octet rows kept, so they are not filled up for it.
     m_BitPos.resize(m_NumValues);
     m_BitPos.push_back(bitPos);
     return static_cast<int32_t>(m_NumValues++);
@@ -327,7 +347,7 @@ int32_t CZynFrameSegment::unpack(const uint8_t* bytes, size_t length, const MsgF
                     AppendNumberText(shown, v, f);
                 }
             }
-            idx = Keep(NumberValue(v, width), static_cast<int32_t>(pos));
+            idx = KeepNumber(v, width, static_cast<int32_t>(pos));
         }
         pos += width;
         if (f.AttributeId != 0 && write)
