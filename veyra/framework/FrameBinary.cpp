@@ -119,18 +119,16 @@ bool CZynFrameSegment::ReadBits(const uint8_t* bytes, size_t length, int64_t pos
     if (width < 0 || width > 64 || pos < 0) return false;
     const int64_t total = TotalBits(bytes, length);
     if (pos > total || width > total - pos) return false;
-    uint64_t v = 0;
-    int32_t left = width;
-    while (left > 0) {
-        const size_t byte = static_cast<size_t>(pos >> 3);
-        const int32_t avail = 8 - static_cast<int32_t>(pos & 7);
-        const int32_t take = std::min(avail, left);
-        const uint32_t chunk = (static_cast<uint32_t>(bytes[byte]) >> (avail - take)) & ((1u << take) - 1u);
-        v = (v << take) | chunk;
-        pos += take;
-        left -= take;
-    }
-    out = v;
+    if (width == 0) return true;
+    // The octets the bits lie in (at most nine), MSB first, then the bits cut out.
+    const size_t first = static_cast<size_t>(pos >> 3);
+    const int32_t skip = static_cast<int32_t>(pos & 7);
+    const int32_t octets = (skip + width + 7) / 8;
+    unsigned __int128 acc = 0;
+    for (int32_t i = 0; i < octets; ++i) acc = (acc << 8) | bytes[first + static_cast<size_t>(i)];
+    const int32_t tail = octets * 8 - skip - width;
+    const uint64_t mask = width == 64 ? ~uint64_t(0) : ((uint64_t(1) << width) - 1);
+    out = static_cast<uint64_t>(acc >> tail) & mask;
     return true;
 }
 
