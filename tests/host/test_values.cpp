@@ -484,32 +484,36 @@ TEST(Texts, FormattingAgreesWithTheCLibrary) {
     const char* const widths[] = {"", "1", "3", "10", "28"};
     const char* const lengths[] = {"", "h", "hh", "l", "ll", "z"};
     const char conversions[] = "diuxX";
-    for (const char* fl : flags)
-        for (const char* w : widths)
-            for (const char* len : lengths)
-                for (int c = 0; c < 5; ++c)
-                    for (long long v : values) {
-                        char f[32];
-                        std::snprintf(f, sizeof f, "a%%%s%s%s%cb", fl, w, len, conversions[c]);
-                        std::string got, want;
+    for (const char* frame : {"a%%%s%s%s%cb", "%%%s%s%s%c"})  // with text around, alone
+        for (const char* fl : flags)
+            for (const char* w : widths)
+                for (const char* len : lengths)
+                    for (int c = 0; c < 5; ++c)
+                        for (long long v : values) {
+                            char f[32];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-                        if (!std::strcmp(len, "l")) {
-                            got = zyFormat(f, static_cast<long>(v));
-                            want = RefFormat(f, static_cast<long>(v));
-                        } else if (!std::strcmp(len, "ll")) {
-                            got = zyFormat(f, v);
-                            want = RefFormat(f, v);
-                        } else if (!std::strcmp(len, "z")) {
-                            got = zyFormat(f, static_cast<size_t>(v));
-                            want = RefFormat(f, static_cast<size_t>(v));
-                        } else {
-                            got = zyFormat(f, static_cast<int>(v));
-                            want = RefFormat(f, static_cast<int>(v));
-                        }
+                            std::snprintf(f, sizeof f, frame, fl, w, len, conversions[c]);
 #pragma GCC diagnostic pop
-                        ASSERT_EQ(got, want) << f << " with " << v;
-                    }
+                            std::string got, want;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+                            if (!std::strcmp(len, "l")) {
+                                got = zyFormat(f, static_cast<long>(v));
+                                want = RefFormat(f, static_cast<long>(v));
+                            } else if (!std::strcmp(len, "ll")) {
+                                got = zyFormat(f, v);
+                                want = RefFormat(f, v);
+                            } else if (!std::strcmp(len, "z")) {
+                                got = zyFormat(f, static_cast<size_t>(v));
+                                want = RefFormat(f, static_cast<size_t>(v));
+                            } else {
+                                got = zyFormat(f, static_cast<int>(v));
+                                want = RefFormat(f, static_cast<int>(v));
+                            }
+#pragma GCC diagnostic pop
+                            ASSERT_EQ(got, want) << f << " with " << v;
+                        }
     EXPECT_EQ(zyFormat("%s|%5s|%-5s|%c%3c|%%", "hi", "ab", "cd", 'A', 'B'),
               RefFormat("%s|%5s|%-5s|%c%3c|%%", "hi", "ab", "cd", 'A', 'B'));
     EXPECT_EQ(zyFormat("%.2f %+d %*d % d", 1.005, 3, 4, 5, 6), RefFormat("%.2f %+d %*d % d", 1.005, 3, 4, 5, 6));

@@ -245,6 +245,45 @@ bool AppendFixed(Staged& out, double v, int precision) {
 // at the first conversion it does not handle.
 bool FastFormat(std::string& out, const char* fmt, va_list args) {
     Staged staged;
+    // The integer conversions: the argument of the conversion's length.
+    auto appendSigned = [&](const FmtSpec& s) {
+        long long v;
+        switch (s.length) {
+            case 1: v = static_cast<short>(va_arg(args, int)); break;
+            case 2: v = static_cast<signed char>(va_arg(args, int)); break;
+            case 3: v = va_arg(args, long); break;
+            case 4: v = va_arg(args, long long); break;
+            case 5: v = static_cast<long long>(va_arg(args, ptrdiff_t)); break;
+            default: v = va_arg(args, int); break;
+        }
+        const bool negative = v < 0;
+        AppendInteger(staged, s, negative,
+                      negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v));
+    };
+    auto appendUnsigned = [&](const FmtSpec& s) {
+        unsigned long long v;
+        switch (s.length) {
+            case 1: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
+            case 2: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
+            case 3: v = va_arg(args, unsigned long); break;
+            case 4: v = va_arg(args, unsigned long long); break;
+            case 5: v = va_arg(args, size_t); break;
+            default: v = va_arg(args, unsigned); break;
+        }
+        AppendInteger(staged, s, false, v);
+    };
+    // A format that is one integer conversion alone ("%d", "%" PRIu64, ...),
+    // as a number is often shown: no literal runs to look for.
+    if (fmt[0] == '%') {
+        FmtSpec s;
+        const char* after = ParseSpec(fmt + 1, s);
+        if (after && *after == '\0' && std::strchr("diuxX", s.conv)) {
+            if (s.conv == 'd' || s.conv == 'i') appendSigned(s);
+            else appendUnsigned(s);
+            staged.AppendTo(out);
+            return true;
+        }
+    }
     // The literal runs between conversions are found by the library's
     // vectorised searches, not a character at a time.
     const char* p = fmt;
@@ -277,35 +316,8 @@ bool FastFormat(std::string& out, const char* fmt, va_list args) {
                 break;
             }
             case 'd':
-            case 'i': {
-                long long v;
-                switch (s.length) {
-                    case 1: v = static_cast<short>(va_arg(args, int)); break;
-                    case 2: v = static_cast<signed char>(va_arg(args, int)); break;
-                    case 3: v = va_arg(args, long); break;
-                    case 4: v = va_arg(args, long long); break;
-                    case 5: v = static_cast<long long>(va_arg(args, ptrdiff_t)); break;
-                    default: v = va_arg(args, int); break;
-                }
-                const bool negative = v < 0;
-                const unsigned long long m =
-                    negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-                AppendInteger(staged, s, negative, m);
-                break;
-            }
-            default: {  // u x X
-                unsigned long long v;
-                switch (s.length) {
-                    case 1: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
-                    case 2: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
-                    case 3: v = va_arg(args, unsigned long); break;
-                    case 4: v = va_arg(args, unsigned long long); break;
-                    case 5: v = va_arg(args, size_t); break;
-                    default: v = va_arg(args, unsigned); break;
-                }
-                AppendInteger(staged, s, false, v);
-                break;
-            }
+            case 'i': appendSigned(s); break;
+            default: appendUnsigned(s); break;  // u x X
         }
     }
     staged.AppendTo(out);
