@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -17,13 +19,17 @@ namespace veyra::cli {
 
 // ---- buffered writer ----
 
-OutBuffer::OutBuffer(int fd, size_t capacity) : m_Fd(fd), m_Capacity(capacity) { m_Buf.reserve(capacity + 65536); }
+OutBuffer::OutBuffer(int fd, size_t capacity) : m_Fd(fd), m_Capacity(capacity) {
+    m_Buf.reserve(capacity + 65536);
+    // Into a pipe the output goes in blocks as large as the pipe takes: with
+    // the usual 64 kB the writer and the reader take turns far more often.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) (void)::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPipeSize));
+}
 
 OutBuffer::~OutBuffer() { Flush(); }
 
-void OutBuffer::Flush() {
-    const char* p = m_Buf.data();
-    size_t left = m_Buf.size();
+void OutBuffer::WriteAll(const char* p, size_t left) {
     while (left > 0 && !m_Failed) {
         const ssize_t n = ::write(m_Fd, p, left);
         if (n < 0) {
@@ -34,7 +40,21 @@ void OutBuffer::Flush() {
         p += n;
         left -= static_cast<size_t>(n);
     }
+}
+
+void OutBuffer::Flush() {
+    WriteAll(m_Buf.data(), m_Buf.size());
     m_Buf.clear();
+}
+
+void OutBuffer::WriteBlock(const std::string& text) {
+    if (text.size() < kDirectBlock) {
+        m_Buf += text;
+        Commit();
+        return;
+    }
+    Flush();
+    WriteAll(text.data(), text.size());
 }
 
 // ---- attribute names ----

@@ -29,12 +29,18 @@ public:
         if (m_Buf.size() >= m_Capacity) Flush();
     }
     void Flush();
+    // Writes what is buffered, then text itself (a large block is written
+    // from where it lies, not copied into the buffer first).
+    void WriteBlock(const std::string& text);
     // A write failed (the output is lost from then on).
     bool Failed() const { return m_Failed; }
 
 private:
+    static constexpr size_t kPipeSize = size_t(1) << 20;     // asked of a pipe (the usual limit)
+    static constexpr size_t kDirectBlock = size_t(1) << 16;  // written without a copy from this size
     int m_Fd;
     size_t m_Capacity;
+    void WriteAll(const char* p, size_t size);
     std::string m_Buf;
     bool m_Failed = false;
 };

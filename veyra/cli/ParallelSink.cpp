@@ -154,8 +154,7 @@ void ParallelFormattingSink::RunWorker() {
             if (!next || next->m_Seq != q.m_NextOut) break;
             slot = nullptr;
             lock.unlock();
-            m_Out.Text() += next->m_Text;
-            m_Out.Commit();
+            m_Out.WriteBlock(next->m_Text);
             next->Reset();
             lock.lock();
             ++q.m_NextOut;
