@@ -33,6 +33,23 @@ char* zystrncat(char* dest, const char* src, size_t destSize);
 char* zytoupper(char* text);
 std::string zytoupper(const std::string& text);
 
+// A plain decimal read from [b, e): an optional sign, digits, an optional
+// point and more digits; reading stops at the first other character.
+struct ZyPlainDecimal {
+    uint64_t m_Mantissa = 0;  // the digits as an integer (the point left out)
+    int m_Significant = 0;    // digits from the first that is not 0
+    int m_Fraction = 0;       // digits after the point
+    bool m_Negative = false;
+    bool m_AnyDigit = false;
+    const char* m_End = nullptr;  // the first character not read
+    // At most 15 significant digits and 22 after the point: the mantissa and
+    // the power of ten are exact doubles, so Value() is the correctly
+    // rounded value of the text, the one strtod gives.
+    bool Exact() const { return m_AnyDigit && m_Significant <= 15 && m_Fraction <= 22; }
+    double Value() const;  // only when Exact()
+};
+ZyPlainDecimal zyReadPlainDecimal(const char* b, const char* e);
+
 // atoi/atof as the C library reads them (never reading past the text).
 int32_t zyAtoi(const std::string& text);
 double zyAtof(const std::string& text);

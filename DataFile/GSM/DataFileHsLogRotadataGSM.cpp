@@ -26,29 +26,6 @@ std::string_view Column(std::string_view line, size_t first, size_t count) {
     return line.substr(first, count);
 }
 
-// A plain decimal of at most 15 digits ("-12.345", "07", "5."), followed by
-// anything but an exponent or an 'x': its digits as an integer are exact in
-// a double, and so is the power of ten, so one division gives the correctly
-// rounded value, the one from_chars and strtod give. Anything else is left to
-// them.
-bool ShortDecimal(const char* p, double& value) {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    uint64_t digits = 0;
-    int count = 0, fraction = 0;
-    for (; *p >= '0' && *p <= '9'; ++p, ++count) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-    if (*p == '.') {
-        for (++p; *p >= '0' && *p <= '9'; ++p, ++count, ++fraction)
-            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-    }
-    if (count == 0 || count > 15) return false;
-    if (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X') return false;
-    const double v = static_cast<double>(digits) / kPow10[fraction];
-    value = negative ? -v : v;
-    return true;
-}
-
 }  // namespace
 
 bool CDataFileHsLogRotadataGSM::ReadRealColumn(std::string_view line, size_t first, size_t count, double& value) {
@@ -65,8 +42,11 @@ bool CDataFileHsLogRotadataGSM::ReadRealColumn(std::string_view line, size_t fir
     const char* p = buf;
     while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     double v = 0;
-    if (ShortDecimal(p, v)) {
-        value = v;
+    // A plain decimal of few digits is read directly (the value strtod
+    // gives); one with an exponent or a hexadecimal 'x' after it is not.
+    const ZyPlainDecimal d = zyReadPlainDecimal(p, buf + n);
+    if (d.Exact() && (d.m_End == buf + n || (*d.m_End != 'e' && *d.m_End != 'E' && *d.m_End != 'x' && *d.m_End != 'X'))) {
+        value = d.Value();
         return true;
     }
     const char* end = p;

@@ -13,6 +13,7 @@
 #include "CZynFormatGroupManager.h"
 #include "CZynGenericHsMessage.h"
 #include "IZynDataState.h"
+#include "zyUtils.h"
 
 #include "framework/FrameRows.h"
 
@@ -60,37 +61,15 @@ bool ParseInteger(const char* b, const char* e, int64_t& out) {
 // are given in dec; the rest goes to strtod (dec.m_Plain false).
 bool ParseReal(const char* b, const char* e, double& out, CZynFrameSegment::Decimal& dec) {
     dec.m_Plain = false;
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (b == e) return false;
     const unsigned char c0 = static_cast<unsigned char>(*b);
     if (!(std::isdigit(c0) || *b == '-' || *b == '+' || *b == '.')) return false;
-    const char* p = b;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    uint64_t mantissa = 0;
-    int digits = 0, fraction = 0;
-    bool any = false, plain = true;
-    for (; p < e && static_cast<unsigned>(*p - '0') <= 9; ++p, any = true) {
-        digits += (mantissa != 0) | (*p != '0');
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-        if (digits > 15) plain = false;
-    }
-    if (p < e && *p == '.') {
-        ++p;
-        for (; p < e && static_cast<unsigned>(*p - '0') <= 9; ++p, any = true) {
-            digits += (mantissa != 0) | (*p != '0');
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-            ++fraction;
-            if (digits > 15 || fraction > 22) plain = false;
-        }
-    }
-    if (plain && any && p == e) {
-        const double v = static_cast<double>(mantissa) / kPow10[fraction];
-        out = negative ? -v : v;
-        dec.m_Mantissa = mantissa;
-        dec.m_Fraction = static_cast<int16_t>(fraction);
-        dec.m_Negative = negative;
+    const ZyPlainDecimal d = zyReadPlainDecimal(b, e);
+    if (d.Exact() && d.m_End == e) {
+        out = d.Value();
+        dec.m_Mantissa = d.m_Mantissa;
+        dec.m_Fraction = static_cast<int16_t>(d.m_Fraction);
+        dec.m_Negative = d.m_Negative;
         dec.m_Plain = true;
         return true;
     }

@@ -124,3 +124,31 @@ int32_t zyAtoi(const std::string& text) {
 }
 
 double zyAtof(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+ZyPlainDecimal zyReadPlainDecimal(const char* b, const char* e) {
+    ZyPlainDecimal d;
+    const char* p = b;
+    if (p < e && (*p == '-' || *p == '+')) d.m_Negative = *p++ == '-';
+    for (; p < e && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+        d.m_Significant += (d.m_Mantissa != 0) | (*p != '0');
+        d.m_Mantissa = d.m_Mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        d.m_AnyDigit = true;
+    }
+    if (p < e && *p == '.') {
+        for (++p; p < e && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+            d.m_Significant += (d.m_Mantissa != 0) | (*p != '0');
+            d.m_Mantissa = d.m_Mantissa * 10 + static_cast<uint64_t>(*p - '0');
+            ++d.m_Fraction;
+            d.m_AnyDigit = true;
+        }
+    }
+    d.m_End = p;
+    return d;
+}
+
+double ZyPlainDecimal::Value() const {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double v = static_cast<double>(m_Mantissa) / kPow10[m_Fraction];
+    return m_Negative ? -v : v;
+}
