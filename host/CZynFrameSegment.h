@@ -234,10 +234,9 @@ protected:
     void BuildTextInto(std::string& out, const std::string& indent, const std::string& lineEnd, int32_t first,
                        int32_t last) const;
     // Adds a kept value and its octets; gives its index.
-    int32_t Keep(const ZynRetVal& value, int32_t bitPos, std::vector<uint8_t> octets = {});
-    int32_t Keep(ZynRetVal&& value, int32_t bitPos);
-    // Keeps an unsigned number read from width bits (the value NumberValue
-    // gives: 8, 16, 32 or 64 bits wide), written over the kept slot in place.
+    int32_t Keep(ZynRetVal value, int32_t bitPos, std::vector<uint8_t> octets = {});
+    // Keeps an unsigned number read from width bits (held as 8, 16, 32 or 64
+    // bits, the narrowest that holds the width), written over the kept slot in place.
     int32_t KeepNumber(uint64_t v, int64_t width, int32_t bitPos);
     // Adds a shown item for a label (leading "\n" counted) and a value text.
     void Show(int32_t valueIndex, const char* label, const std::string& valueText, bool withValue = true);

@@ -154,21 +154,11 @@ void CZynFrameSegment::SwapStorage(CZynFrameSegment& o) noexcept {
     std::swap(m_Truncated, o.m_Truncated);
 }
 
-int32_t CZynFrameSegment::Keep(const ZynRetVal& value, int32_t bitPos, std::vector<uint8_t> octets) {
-    if (m_NumValues < m_Values.size()) m_Values[m_NumValues] = value;
-    else m_Values.push_back(value);
-    m_Octets.resize(m_NumValues);
-    m_Octets.push_back(std::move(octets));
-    m_BitPos.resize(m_NumValues);
-    m_BitPos.push_back(bitPos);
-    return static_cast<int32_t>(m_NumValues++);
-}
-
-int32_t CZynFrameSegment::Keep(ZynRetVal&& value, int32_t bitPos) {
+int32_t CZynFrameSegment::Keep(ZynRetVal value, int32_t bitPos, std::vector<uint8_t> octets) {
     if (m_NumValues < m_Values.size()) m_Values[m_NumValues] = std::move(value);
     else m_Values.push_back(std::move(value));
     m_Octets.resize(m_NumValues);
-    m_Octets.emplace_back();
+    m_Octets.push_back(std::move(octets));
     m_BitPos.resize(m_NumValues);
     m_BitPos.push_back(bitPos);
     return static_cast<int32_t>(m_NumValues++);
@@ -331,7 +321,7 @@ int32_t CZynFrameSegment::unpack(const uint8_t* bytes, size_t length, const MsgF
             std::vector<uint8_t> octets = ReadOctetBits(bytes, length, pos, width);
             ZynRetVal value = ZynRetVal::FromString(HexOf(octets, nullptr));
             if (f.Label && *f.Label && f.Type != ZYN_FT_SKIP) shown = OctetText(octets, f);
-            idx = Keep(value, static_cast<int32_t>(pos), std::move(octets));
+            idx = Keep(std::move(value), static_cast<int32_t>(pos), std::move(octets));
         } else {
             uint64_t v = 0;
             ReadBits(bytes, length, pos, static_cast<int32_t>(width), v);
