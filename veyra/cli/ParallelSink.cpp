@@ -113,14 +113,18 @@ ParallelFormattingSink::ParallelFormattingSink(OutBuffer& out, AttrNames& names,
     : m_Out(out), m_Names(names), m_Formatter(formatter), m_Queues(std::make_unique<Queues>()) {
     threads = std::max(threads, 1);
     // Twice as many batches as formatting threads, and a few more for the
-    // decode thread and the writer: the bound of the memory in flight.
+    // decode thread and the writer, at most kMaxBatches: the bound of the
+    // memory in flight.
     const size_t batches = std::min<size_t>(static_cast<size_t>(threads) * 2 + 2, kMaxBatches);
     for (size_t i = 0; i < batches; ++i) {
         m_Batches.push_back(std::make_unique<Batch>());
         m_Queues->m_Free.push_back(m_Batches.back().get());
     }
     m_Queues->m_Done.assign(batches, nullptr);
-    for (int i = 0; i < threads; ++i) m_Workers.emplace_back([this] { RunWorker(); });
+    // One batch is being filled, so no more threads than the others can
+    // ever format at once.
+    const size_t workers = std::min(static_cast<size_t>(threads), batches - 1);
+    for (size_t i = 0; i < workers; ++i) m_Workers.emplace_back([this] { RunWorker(); });
 }
 
 ParallelFormattingSink::~ParallelFormattingSink() { Finish(); }

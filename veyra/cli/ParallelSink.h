@@ -15,7 +15,8 @@ namespace veyra::cli {
 
 class ParallelFormattingSink : public IOutputSink {
 public:
-    // threads: formatting threads (at least 1); the decode thread only copies
+    // threads: formatting threads (at least 1, and no more than can format at
+    // once: one fewer than the batches in flight); the decode thread only copies
     // each message into a batch.
     ParallelFormattingSink(OutBuffer& out, AttrNames& names, const IMessageFormatter& formatter, int threads);
     ~ParallelFormattingSink() override;
