@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,36 @@ private:
     size_t m_Size = 0;
 };
 
+// A shown field of the text interpreter whose text is made later: a line of
+// its own, "Label: value" (the value alone for an empty label), the value a
+// number or a text (see CZynExpandedMessage::m_DeferDetail).
+struct CZynDeferredField {
+    enum Kind : uint8_t { kInteger, kReal, kText };
+    const char* m_Label;  // static storage (a layout table's)
+    Kind m_Kind;
+    bool m_Negative;      // kReal read as a plain decimal: the value's digits,
+    bool m_Plain;         // (-1 if m_Negative) x m_Mantissa / 10^m_Fraction
+    int16_t m_Fraction;
+    uint64_t m_Mantissa;
+    union {
+        int64_t m_Integer;
+        double m_Real;
+    };
+    uint32_t m_TextOffset;  // kText: its characters in the deferred texts
+    uint32_t m_TextSize;
+};
+
+// Deferred fields appended at one place of the detail: fields
+// [m_First, m_First + m_Count) of the message's deferred fields, their text
+// going at m_At of m_Detail; their text values' offsets count from m_TextBase
+// of the deferred texts.
+struct CZynDeferredRun {
+    size_t m_At;
+    uint32_t m_First;
+    uint32_t m_Count;
+    uint32_t m_TextBase;
+};
+
 class CZynExpandedMessage {
 public:
     // Which texts the host wants built this time.
@@ -71,6 +103,12 @@ public:
     bool m_WantExpandedDetail = false;
     // The host wants serving-site names looked up through the cell search.
     bool m_WantSiteLookup = false;
+    // The host shows the message on another thread and makes the text of
+    // deferred fields there: the text interpreter may then append its shown
+    // fields as items (m_DeferredRuns) in place of their text. m_Detail is
+    // then only the literal part of the detail: code that reads the detail
+    // (not only appends to it) while it decodes calls ResolveDetail first.
+    bool m_DeferDetail = false;
 
     std::string m_Title;
     std::string m_Detail;
@@ -85,6 +123,11 @@ public:
     // Named elements (label, value) shown beside the detail.
     CZynElemList m_Elems;
 
+    // Deferred fields of the detail, in the order of their places.
+    std::vector<CZynDeferredRun> m_DeferredRuns;
+    std::vector<CZynDeferredField> m_DeferredFields;
+    std::string m_DeferredTexts;
+
     // Position of the message, when a decoder sets one.
     double m_PosX = ZYN_NO_POSITION;
     double m_PosY = ZYN_NO_POSITION;
@@ -96,12 +139,22 @@ public:
     // The line end a decoder uses now: "\r\n" at top level, else m_IndentedLineEnd.
     const char* LineEnd() const { return m_Indent.empty() ? ConstCRLFStr : m_IndentedLineEnd.c_str(); }
 
+    // True when the detail, deferred fields included, is empty.
+    bool DetailEmpty() const { return m_Detail.empty() && m_DeferredRuns.empty(); }
+    // Makes the text of the deferred fields in place: m_Detail is the whole detail after it.
+    void ResolveDetail();
+    // Appends to out the detail made of a literal part and the deferred runs
+    // of its fields (texts: their deferred texts), as ResolveDetail makes it.
+    static void RenderDetail(std::string& out, std::string_view literal, std::span<const CZynDeferredRun> runs,
+                             const CZynDeferredField* fields, std::string_view texts);
+
     // printf-style appends.
     void AppendTitle(const char* fmt, ...) ZYN_PRINTF(2, 3);
     void AppendDetail(const char* fmt, ...) ZYN_PRINTF(2, 3);
     void AppendRaw(const char* fmt, ...) ZYN_PRINTF(2, 3);
 
-    // Resets texts, elements, position and class; keeps the wanted flags.
+    // Resets texts, elements, position and class; keeps the wanted flags
+    // (and m_DeferDetail).
     void Clear();
 };
 

@@ -97,11 +97,11 @@
 #include <string>
 #include <vector>
 
+#include "CZynExpandedMessage.h"
 #include "ZynRetVal.h"
 #include "ZynTypes.h"
 
 class CZynGenericHsMessage;
-class CZynExpandedMessage;
 class CZynDecodeDevice;
 class IZynDataState;
 class IZydCellRefs_Search;
@@ -221,14 +221,13 @@ public:
     };
 
 protected:
-    // One shown field of a text layout, its text built when it is asked for:
-    // a line of its own, "Label: value" (or the value alone for an empty
-    // label) of the kept value, in format group m_Code.
+    // One shown field of a text layout: a line of its own, "Label: value"
+    // (or the value alone for an empty label) of the kept value, in format
+    // group m_Code. Its label and value are in m_TextFields at the same place,
+    // its text made from them when it is asked for.
     struct TextItem {
         int32_t m_ValueIndex;
         int32_t m_Code;
-        const char* m_Label;
-        Decimal m_Decimal;  // the digits of a real value read as a plain decimal
     };
     // The text of the shown fields of a text layout (BuildInto's part for them).
     void BuildTextInto(std::string& out, const std::string& indent, const std::string& lineEnd, int32_t first,
@@ -255,7 +254,12 @@ protected:
     // their texts' room for the next unpack.
     std::vector<ShownItem> m_Shown;
     size_t m_NumShown = 0;
-    std::vector<TextItem> m_TextItems;  // text layouts only
+    // Text layouts only: the shown fields, their labels and values, and the
+    // characters of the text values among them.
+    std::vector<TextItem> m_TextItems;
+    std::vector<CZynDeferredField> m_TextFields;
+    std::string m_TextChars;
+    bool m_TextGrouped = false;  // a shown field is in a format group
     bool m_Truncated = false;
 };
 

@@ -46,7 +46,9 @@
 //   attributes at index g.
 // - The text of each plain row is appended to the detail when it is wanted
 //   and the interpreter was not made quiet; an empty detail takes no leading
-//   line end.
+//   line end. With AllowDeferredText and an expanded message that defers its
+//   detail, a row's shown fields are appended as deferred fields instead
+//   (where DeferText can), their text made when the detail is resolved.
 // - Process answers false when the line ended before a field of its layout.
 #pragma once
 
@@ -118,6 +120,12 @@ public:
 
     // Converts a field's text by a value type (an empty text: not held).
     static ZynRetVal ConvertField(const std::string& text, int32_t type);
+
+    // Appends the shown fields of the last unpack to exp as deferred fields
+    // (CZynExpandedMessage::m_DeferDetail), to show as appendCString(exp)
+    // would; false, appending nothing, when exp is indented or a field has
+    // a format group or a value that is not a number or a text.
+    bool DeferText(CZynExpandedMessage& exp) const;
 };
 
 // Reads a record line through a segment table.
@@ -147,6 +155,11 @@ public:
     // The interpreter's segment object: the values of the plain row read last.
     const CZynFrameSegmentText& GetSegment() const { return m_Segment; }
 
+    // The caller's field callbacks only append to the detail (or resolve it
+    // before they read it): the interpreter may then defer the text of the
+    // rows it reads, when the expanded message allows it.
+    void AllowDeferredText() { m_Defer = true; }
+
 private:
     struct Walk;
     size_t RunRow(Walk& w, size_t i, bool& ok);
@@ -157,6 +170,7 @@ private:
     CZynDecodeDevice* m_pDevice;
     IZydCellRefs_Search* m_pCells;
     bool m_Quiet;
+    bool m_Defer = false;
     CZynFrameSegmentText m_OwnSegment;  // used when the caller gives none
     CZynFrameSegmentText& m_Segment;
 };

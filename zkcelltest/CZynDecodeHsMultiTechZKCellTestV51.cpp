@@ -183,6 +183,7 @@ ZysRetc CZynDecodeHsMultiTechZKCellTestV51::DecodeMessage(const CZynGenericHsMes
                                                          CZynExpandedMessage& exp, IZydCellRefs_Search* cells) {
     if (CZynDecodeDevice::DecodeMessage(msg, ds, exp, cells) == ZYS_OK) return ZYS_OK;
     CZynFrameTextMsg frame(ds, exp, this, cells, false, &m_FrameSegment);
+    frame.AllowDeferredText();  // the callbacks of these records only append to the detail
     const char* text = msg.GetText();
     const size_t len = strnlen(text, msg.GetMsgLen());
     const void* comma = std::memchr(text, ',', len);

@@ -49,6 +49,7 @@ TEST_F(OutputThreads, OutputIsTheSameWhateverTheNumberOfFormattingThreads) {
     files.push_back(Generated("gen_ericsson_mtr", "large.MTR", "hex", "1"));
     files.push_back(Generated("gen_rohdeschwarz", "large.cmd", "", "2"));
     files.push_back(Generated("gen_zkcelltest", "large.txt", "dxc55", "1"));
+    files.push_back(Generated("gen_zkcelltest", "large51.txt", "dxc51", "1"));
     files.push_back(Generated("gen_motorola", "large.msc", "large", "1"));
     files.push_back(Generated("gen_ericsson_mtr_ascii", "large_ascii.txt", "big", "1"));
     ASSERT_GE(files.size(), 10u);

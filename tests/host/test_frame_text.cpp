@@ -360,9 +360,12 @@ struct TextRun {
     bool ok = false;
     int32_t end = 0;
     TextRun(const CZynGenericHsMessage& m, const CZynFrameSegmentTextStruct* segs, int32_t count, int32_t start,
-            bool quiet = false) {
+            bool quiet = false, bool defer = false, const std::string& indent = "") {
         g_Seen = Seen();
+        exp.m_DeferDetail = defer;
+        exp.m_Indent = indent;
         CZynFrameTextMsg frame(&ds, exp, nullptr, nullptr, quiet);
+        if (defer) frame.AllowDeferredText();
         end = start;
         ok = frame.Process(m, segs, count, end, nullptr);
     }
@@ -482,6 +485,130 @@ TEST(FrameTextProcess, PlainRowsWriteAndShowAndQuietBuildsNoText) {
         EXPECT_EQ(r.Value(kAttrC), "-");
         EXPECT_EQ(r.exp.m_Detail, "Kind: h\r\nN: 1");
     }
+}
+
+// ---------------------------------------------------------------------------
+// Deferred text: the text of shown fields made later, on the thread that shows
+// the message, must be the text the interpreter makes at once.
+
+// Appends a literal text and makes the detail resolve when it is read.
+int32_t LiteralThenRead(int32_t bitOffset, const CZynFrameSegmentTextStruct& row, uint32_t,
+                        const CZynGenericHsMessage& msg, IZynDataState* ds, CZynExpandedMessage& exp, CZynDecodeDevice*,
+                        IZydCellRefs_Search*) {
+    CZynFrameSegmentText seg;
+    const int32_t after = seg.unpack(msg, row.Fields, row.FieldCount, bitOffset, ds, 0, false);
+    exp.m_Detail += " <" + seg.GetValue(0).AsString() + ">";
+    if (seg.GetValue(0).AsString() == "read") {
+        exp.ResolveDetail();
+        exp.m_Detail += exp.m_Detail.empty() || exp.m_Detail.back() != '>' ? " (?)" : " (ends with >)";
+    }
+    return after;
+}
+
+TEST(FrameTextDeferred, ResolvedDetailIsTheTextMadeAtOnce) {
+    CZynFormatGroupManager* mgr = GetFormatGroupManager();
+    const int32_t group = mgr->fgAddNewFormatGroup(0, "Frame text deferred modes", "1=Idle^2=Dedicated");
+    const MsgFieldText head[] = {F(ZYN_TT_TEXT, "\nKind"), F(ZYN_TT_REAL, "Lat"), F(ZYN_TT_INT, ""),
+                                 F(ZYN_TT_SKIP, "Skipped"), F(ZYN_TT_INT, nullptr, kAttrA)};
+    const MsgFieldText grouped[] = {F(ZYN_TT_INT, "Mode", 0, ",", group)};
+    const MsgFieldText entry[] = {F(ZYN_TT_TEXT, "Entry")};
+    const MsgFieldText tail[] = {F(ZYN_TT_REAL, "Level"), F(ZYN_TT_TEXT, "Name", 0, "")};
+    // Rows: head; a grouped field (made at once); an entry callback; the tail
+    // read as two groups.
+    CZynFrameSegmentTextStruct segs[4] = {};
+    segs[0].Fields = head;
+    segs[0].FieldCount = 5;
+    segs[1].Fields = grouped;
+    segs[1].FieldCount = 1;
+    segs[2].Fields = entry;
+    segs[2].FieldCount = 1;
+    segs[2].DecodeFn = LiteralThenRead;
+    segs[3].Fields = tail;
+    segs[3].FieldCount = 2;
+    struct Case {
+        const char* name;
+        int32_t rows;  // of segs, from the first (or only the last: -1)
+        std::string line;
+    };
+    const Case cases[] = {
+        {"head", 1, "k,48.100000,-7,x,12"},
+        {"head, empty fields", 1, ",,,,"},
+        {"huge and odd reals", 1, "k,1e300,123456789012345678901,x,1"},
+        {"grouped field between", 2, "k,0.5,3,x,4,2"},
+        {"literal after the head", 3, "k,1.25,3,x,4,1,lit"},
+        {"detail read inside", 3, "k,1.25,3,x,4,1,read"},
+        {"everything", 4, "k,-0.000001,3,x,4,9,lit,-60.5,name with spaces"},
+        {"only a literal first", -1, "read,5,tail"},
+        {"truncated", 4, "k,1.5,3"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& indent : {std::string(), std::string("  ")}) {
+            SCOPED_TRACE(std::string(c.name) + (indent.empty() ? "" : ", indented"));
+            const CZynGenericHsMessage m = Line(c.line);
+            const CZynFrameSegmentTextStruct* rows = c.rows < 0 ? segs + 2 : segs;
+            const int32_t count = c.rows < 0 ? 2 : c.rows;
+            TextRun now(m, rows, count, 0, false, false, indent);
+            TextRun later(m, rows, count, 0, false, true, indent);
+            EXPECT_EQ(later.ok, now.ok);
+            EXPECT_EQ(later.end, now.end);
+            EXPECT_EQ(later.Value(kAttrA), now.Value(kAttrA));
+            EXPECT_TRUE(now.exp.m_DeferredRuns.empty());
+            if (indent.empty() && c.rows > 0 && c.line[0] != ',' && c.line.find("read") == std::string::npos) {
+                EXPECT_FALSE(later.exp.m_DeferredRuns.empty()) << "the head's text is deferred";
+            }
+            std::string rendered;
+            CZynExpandedMessage::RenderDetail(rendered, later.exp.m_Detail, later.exp.m_DeferredRuns,
+                                              later.exp.m_DeferredFields.data(), later.exp.m_DeferredTexts);
+            later.exp.ResolveDetail();
+            EXPECT_EQ(later.exp.m_Detail, now.exp.m_Detail);
+            EXPECT_EQ(rendered, now.exp.m_Detail);
+            EXPECT_TRUE(later.exp.m_DeferredRuns.empty());
+            EXPECT_TRUE(later.exp.m_DeferredFields.empty());
+        }
+    }
+    // Without the caller's leave, or with a host that does not defer, the text is made at once.
+    const CZynGenericHsMessage m = Line("k,1.5,3,x,4");
+    {
+        veyra::DataState ds;
+        CZynExpandedMessage exp;
+        exp.m_DeferDetail = true;
+        CZynFrameTextMsg frame(&ds, exp, nullptr, nullptr);
+        int32_t pos = 0;
+        frame.Process(m, segs, 1, pos);
+        EXPECT_TRUE(exp.m_DeferredRuns.empty());
+        EXPECT_EQ(exp.m_Detail, "Kind: k\r\nLat: 1.5\r\n3");
+    }
+    {
+        TextRun r(m, segs, 1, 0, false, true);
+        ASSERT_EQ(r.exp.m_DeferredRuns.size(), 1u);
+        EXPECT_TRUE(r.exp.m_Detail.empty());
+        EXPECT_FALSE(r.exp.DetailEmpty());
+        r.exp.Clear();
+        EXPECT_TRUE(r.exp.DetailEmpty());
+        EXPECT_TRUE(r.exp.m_DeferredFields.empty() && r.exp.m_DeferredTexts.empty());
+        EXPECT_TRUE(r.exp.m_DeferDetail) << "Clear keeps what the host asked for";
+    }
+}
+
+TEST(FrameTextDeferred, RenderingKeepsToTheGivenParts) {
+    // Runs past the literal text go at its end; a text value outside the
+    // deferred texts shows as nothing.
+    CZynDeferredField fields[2] = {};
+    fields[0].m_Label = "A";
+    fields[0].m_Kind = CZynDeferredField::kInteger;
+    fields[0].m_Integer = -5;
+    fields[1].m_Label = "";
+    fields[1].m_Kind = CZynDeferredField::kText;
+    fields[1].m_TextOffset = 2;
+    fields[1].m_TextSize = 100;
+    const CZynDeferredRun runs[] = {{1, 0, 1, 0}, {99, 1, 1, 1}};
+    std::string out = "keep:";
+    CZynExpandedMessage::RenderDetail(out, "xy", runs, fields, "abcd");
+    EXPECT_EQ(out, "keep:x\r\nA: -5y\r\nd");
+    fields[1].m_TextOffset = 50;
+    out.clear();
+    CZynExpandedMessage::RenderDetail(out, "", runs, fields, "abcd");
+    EXPECT_EQ(out, "A: -5\r\n");
 }
 
 }  // namespace

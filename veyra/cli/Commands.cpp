@@ -223,7 +223,9 @@ LoadResult DecodeThrough(const LoadOptions& o, OutBuffer& out, AttrNames& names,
         return session.Run();
     }
     ParallelFormattingSink sink(out, names, formatter, threads);
-    LoadSession session(o, &sink);
+    LoadOptions deferred = o;
+    deferred.m_DeferDetail = true;  // the formatting threads make the text of deferred fields
+    LoadSession session(deferred, &sink);
     LoadResult r = session.Run();
     sink.Finish();
     return r;

@@ -46,6 +46,9 @@ struct ParallelFormattingSink::Item {
     bool m_HasExp = false;
     int32_t m_MsgClass = 0;
     TextSpan m_Title, m_Detail, m_Raw;
+    // Deferred fields of the detail: runs in m_Runs, fields in m_Fields, their texts.
+    size_t m_FirstRun = 0, m_Runs = 0, m_FirstField = 0;
+    TextSpan m_FieldTexts;
     size_t m_FirstElem = 0, m_Elems = 0;    // in m_ElemTexts
     size_t m_FirstWrite = 0, m_Writes = 0;  // in m_Writes and m_Names
     bool m_HasWrites = false;
@@ -59,6 +62,8 @@ struct ParallelFormattingSink::Batch {
     std::vector<StreamSummary> m_Streams;
     std::string m_Texts;  // the texts of the messages, one after the other
     std::vector<std::pair<TextSpan, TextSpan>> m_ElemTexts;
+    std::vector<CZynDeferredRun> m_Runs;
+    std::vector<CZynDeferredField> m_Fields;
     std::vector<PackedWrite> m_Writes;
     std::vector<const AttrNames::Entry*> m_Names;
     std::string m_Text;  // the formatted output
@@ -69,6 +74,8 @@ struct ParallelFormattingSink::Batch {
         m_Streams.clear();
         m_Texts.clear();
         m_ElemTexts.clear();
+        m_Runs.clear();
+        m_Fields.clear();
         m_Writes.clear();
         m_Names.clear();
     }
@@ -78,6 +85,7 @@ struct ParallelFormattingSink::Batch {
         return t;
     }
     void Assign(std::string& out, TextSpan t) const { out.assign(m_Texts, t.m_Offset, t.m_Size); }
+    std::string_view View(TextSpan t) const { return std::string_view(m_Texts).substr(t.m_Offset, t.m_Size); }
 };
 
 // The batches between the threads, under one lock (a batch is handed over a
@@ -222,6 +230,14 @@ void ParallelFormattingSink::OnMessage(const DecodedMessage& msg) {
         it.m_MsgClass = src.m_MsgClass;
         it.m_Title = b.Keep(src.m_Title);
         it.m_Detail = b.Keep(src.m_Detail);
+        it.m_Runs = src.m_DeferredRuns.size();
+        if (it.m_Runs > 0) {
+            it.m_FirstRun = b.m_Runs.size();
+            b.m_Runs.insert(b.m_Runs.end(), src.m_DeferredRuns.begin(), src.m_DeferredRuns.end());
+            it.m_FirstField = b.m_Fields.size();
+            b.m_Fields.insert(b.m_Fields.end(), src.m_DeferredFields.begin(), src.m_DeferredFields.end());
+            it.m_FieldTexts = b.Keep(src.m_DeferredTexts);
+        }
         it.m_Raw = b.Keep(src.m_Raw);
         it.m_FirstElem = b.m_ElemTexts.size();
         it.m_Elems = src.m_Elems.size();
@@ -266,7 +282,14 @@ void ParallelFormattingSink::FormatItem(Batch& b, Item& it, Unpacked& u) const {
         CZynExpandedMessage& exp = u.m_Exp;
         exp.m_MsgClass = it.m_MsgClass;
         b.Assign(exp.m_Title, it.m_Title);
-        b.Assign(exp.m_Detail, it.m_Detail);
+        if (it.m_Runs > 0) {
+            exp.m_Detail.clear();
+            CZynExpandedMessage::RenderDetail(exp.m_Detail, b.View(it.m_Detail),
+                                              {b.m_Runs.data() + it.m_FirstRun, it.m_Runs},
+                                              b.m_Fields.data() + it.m_FirstField, b.View(it.m_FieldTexts));
+        } else {
+            b.Assign(exp.m_Detail, it.m_Detail);
+        }
         b.Assign(exp.m_Raw, it.m_Raw);
         exp.m_Elems.resize(it.m_Elems);
         for (size_t e = 0; e < it.m_Elems; ++e) {

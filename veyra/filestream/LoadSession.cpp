@@ -228,6 +228,7 @@ bool LoadSession::DecodeOne(CZynDataStreamPhysical& stream, StreamState& st, con
         exp.m_WantDetail = m_Options.m_WantDetail && !prePass;
         exp.m_WantRaw = m_Options.m_WantRaw && !prePass;
         exp.m_WantExpandedDetail = exp.m_WantDetail;
+        exp.m_DeferDetail = m_Options.m_DeferDetail && exp.m_WantDetail;
         exp.m_WantSiteLookup = m_Options.m_Cells != nullptr && !prePass;
         ZysRetc r = ZYS_NOT_HANDLED;
         if (device) {

@@ -74,6 +74,9 @@ struct LoadOptions {
     bool m_WantDetail = true;
     bool m_WantRaw = false;
     bool m_RecordWrites = true;
+    // The output makes the text of deferred detail fields itself
+    // (CZynExpandedMessage::m_DeferDetail): decoders may leave it to it.
+    bool m_DeferDetail = false;
     int32_t m_OnlyStream = -1;        // decode only that stream id (-1: all)
     // Sub-streams are made by the reader after a load, from what the load
     // decoded, and a message belongs to one when its decode wrote the

@@ -398,6 +398,9 @@ void CZynExpandedMessage::AppendRaw(const char* fmt, ...) {
 void CZynExpandedMessage::Clear() {
     m_Title.clear();
     m_Detail.clear();
+    m_DeferredRuns.clear();
+    m_DeferredFields.clear();
+    m_DeferredTexts.clear();
     m_Raw.clear();
     m_MsgClass = ZYN_MSGCLASS_OTHER;
     m_Indent.clear();

@@ -138,6 +138,9 @@ void CZynFrameSegment::Clear() {
     m_BitPos.clear();
     m_NumShown = 0;
     m_TextItems.clear();
+    m_TextFields.clear();
+    m_TextChars.clear();
+    m_TextGrouped = false;
     m_Truncated = false;
 }
 
@@ -151,6 +154,9 @@ void CZynFrameSegment::SwapStorage(CZynFrameSegment& o) noexcept {
     m_Shown.swap(o.m_Shown);
     std::swap(m_NumShown, o.m_NumShown);
     m_TextItems.swap(o.m_TextItems);
+    m_TextFields.swap(o.m_TextFields);
+    m_TextChars.swap(o.m_TextChars);
+    std::swap(m_TextGrouped, o.m_TextGrouped);
     std::swap(m_Truncated, o.m_Truncated);
 }
 
@@ -380,6 +386,7 @@ CZynFrameBinaryMsg::~CZynFrameBinaryMsg() {
 
 void CZynFrameBinaryMsg::AppendText(const std::string& text) {
     if (text.empty()) return;
+    m_Exp.ResolveDetail();  // the join depends on how the detail ends
     std::string& detail = m_Exp.m_Detail;
     const std::string_view lineEnd = m_Exp.LineEnd();
     if (detail.empty()) {

@@ -211,19 +211,107 @@ char* ShortestDecimal(char* p, const CZynFrameSegment::Decimal& dec) {
     return p;
 }
 
-// Writes the text ZynRetVal::AppendTo gives for a number value at p (room
-// for 64 characters); null for the types it leaves to AppendTo.
-char* NumberChars(char* p, const ZynRetVal& v, const CZynFrameSegment::Decimal& dec) {
-    char* const end = p + 64;
-    switch (v.m_Type) {
-        case ZYN_VT_DOUBLE:
-            if (dec.m_Plain) {
-                if (char* q = ShortestDecimal(p, dec)) return q;
+// The text ZynRetVal::AppendTo gives for an integer and for a real number
+// (dec: its digits when it was read as a plain decimal), written at p (room
+// for 64 characters); they give the end.
+char* IntegerChars(char* p, int64_t v) { return std::to_chars(p, p + 64, v).ptr; }
+
+char* RealChars(char* p, double v, const CZynFrameSegment::Decimal& dec) {
+    if (dec.m_Plain) {
+        if (char* q = ShortestDecimal(p, dec)) return q;
+    }
+    return std::to_chars(p, p + 64, v).ptr;
+}
+
+// Lines of shown fields, put together in a buffer and appended to out when
+// it is full and at the end: one append for a whole text, not a few a field.
+// A line whose line end, indent and label do not fit is appended piece by
+// piece; so are texts too long for the room left.
+class LineWriter {
+public:
+    static constexpr size_t kValueRoom = 64;  // what a number's text takes at the most
+
+    explicit LineWriter(std::string& out) : m_Out(out) {}
+    ~LineWriter() { Flush(); }
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    void Flush() {
+        m_Out.append(m_Buf, static_cast<size_t>(m_P - m_Buf));
+        m_P = m_Buf;
+    }
+    // Begins a line: line end, indent, then "Label: " (nothing for an empty
+    // label). After it there is room for a number at Room().
+    void Begin(std::string_view lineEnd, std::string_view indent, const char* label, size_t labelLength) {
+        const size_t need = lineEnd.size() + indent.size() + labelLength + 2 + kValueRoom;
+        if (need <= sizeof m_Buf) {
+            if (Left() < need) Flush();
+            Put(lineEnd.data(), lineEnd.size());
+            Put(indent.data(), indent.size());
+            if (labelLength > 0) {
+                Put(label, labelLength);
+                *m_P++ = ':';
+                *m_P++ = ' ';
             }
-            return std::to_chars(p, end, v.m_Value.d).ptr;
-        case ZYN_VT_INT32: return std::to_chars(p, end, v.m_Value.i32).ptr;
-        case ZYN_VT_INT64: return std::to_chars(p, end, v.m_Value.i64).ptr;
-        default: return nullptr;
+        } else {
+            // A line that does not fit leaves the buffer empty.
+            Flush();
+            m_Out += lineEnd;
+            m_Out += indent;
+            m_Out.append(label, labelLength).append(": ");
+        }
+    }
+    char* Room() { return m_P; }
+    void Advance(char* to) { m_P = to; }
+    // True, with the text put, when it fits in what is left.
+    bool PutIfRoom(const char* text, size_t size) {
+        if (size > Left()) return false;
+        Put(text, size);
+        return true;
+    }
+    void Text(const char* text, size_t size) {
+        if (PutIfRoom(text, size)) return;
+        Flush();
+        m_Out.append(text, size);
+    }
+    // The output with everything put so far.
+    std::string& Out() {
+        Flush();
+        return m_Out;
+    }
+
+private:
+    size_t Left() const { return static_cast<size_t>(m_Buf + sizeof m_Buf - m_P); }
+    void Put(const char* text, size_t size) {
+        std::memcpy(m_P, text, size);
+        m_P += size;
+    }
+
+    std::string& m_Out;
+    char m_Buf[4096];
+    char* m_P = m_Buf;
+};
+
+// Writes the value of a shown field (texts: the characters of its text values).
+void WriteFieldValue(LineWriter& w, const CZynDeferredField& f, std::string_view texts) {
+    switch (f.m_Kind) {
+        case CZynDeferredField::kInteger: w.Advance(IntegerChars(w.Room(), f.m_Integer)); break;
+        case CZynDeferredField::kReal: {
+            CZynFrameSegment::Decimal dec;
+            dec.m_Mantissa = f.m_Mantissa;
+            dec.m_Fraction = f.m_Fraction;
+            dec.m_Negative = f.m_Negative;
+            dec.m_Plain = f.m_Plain;
+            w.Advance(RealChars(w.Room(), f.m_Real, dec));
+            break;
+        }
+        case CZynDeferredField::kText: {
+            // A text outside the given characters shows as nothing.
+            const size_t at = std::min<size_t>(f.m_TextOffset, texts.size());
+            const size_t size = std::min<size_t>(f.m_TextSize, texts.size() - at);
+            w.Text(texts.data() + at, size);
+            break;
+        }
     }
 }
 
@@ -252,6 +340,9 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
     m_Octets.clear();  // text values have no octets
     m_NumShown = 0;
     m_TextItems.clear();
+    m_TextFields.clear();
+    m_TextChars.clear();
+    m_TextGrouped = false;
     m_Truncated = false;
     if (!line) length = 0;
     const int64_t total = TotalBits(length);
@@ -323,72 +414,111 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
         if (!f.Label) continue;
         const char* label = f.Label;
         while (*label == '\n') ++label;
-        m_TextItems.push_back(TextItem{static_cast<int32_t>(r), f.Code, label, dec});
+        m_TextItems.push_back(TextItem{static_cast<int32_t>(r), f.Code});
+        if (f.Code != 0) m_TextGrouped = true;
+        CZynDeferredField& t = m_TextFields.emplace_back();
+        t.m_Label = label;
+        t.m_Negative = dec.m_Negative;
+        t.m_Plain = dec.m_Plain;
+        t.m_Fraction = dec.m_Fraction;
+        t.m_Mantissa = dec.m_Mantissa;
+        t.m_TextOffset = 0;
+        t.m_TextSize = 0;
+        // A converted value is a 32- or 64-bit integer, a double or a text.
+        switch (value.m_Type) {
+            case ZYN_VT_INT32:
+                t.m_Kind = CZynDeferredField::kInteger;
+                t.m_Integer = value.m_Value.i32;
+                break;
+            case ZYN_VT_INT64:
+                t.m_Kind = CZynDeferredField::kInteger;
+                t.m_Integer = value.m_Value.i64;
+                break;
+            case ZYN_VT_DOUBLE:
+                t.m_Kind = CZynDeferredField::kReal;
+                t.m_Real = value.m_Value.d;
+                break;
+            default:
+                t.m_Kind = CZynDeferredField::kText;
+                t.m_Integer = 0;
+                t.m_TextOffset = static_cast<uint32_t>(m_TextChars.size());
+                t.m_TextSize = static_cast<uint32_t>(value.m_Text.size());
+                m_TextChars += value.m_Text;
+                break;
+        }
     }
     return static_cast<int32_t>(pos);
 }
 
 void CZynFrameSegment::BuildTextInto(std::string& out, const std::string& indent, const std::string& lineEnd,
                                      int32_t first, int32_t last) const {
-    // The lines are put together in a buffer and appended to out when it is
-    // full and at the end: one append for the whole text, not a few a field.
-    // A line whose line end, indent and label do not fit is appended piece
-    // by piece; so are values that are texts too long for the room left and
-    // values in a format group.
-    constexpr size_t kValueRoom = 64;  // what NumberChars writes at the most
-    char buf[4096];
-    char* p = buf;
-    char* const end = buf + sizeof buf;
-    auto flush = [&] {
-        out.append(buf, static_cast<size_t>(p - buf));
-        p = buf;
-    };
-    const size_t lead = lineEnd.size() + indent.size();
-    for (const TextItem& item : m_TextItems) {
+    LineWriter w(out);
+    for (size_t i = 0; i < m_TextItems.size(); ++i) {
+        const TextItem& item = m_TextItems[i];
         if (item.m_ValueIndex < first || item.m_ValueIndex > last) continue;
-        const ZynRetVal& v = m_Values[static_cast<size_t>(item.m_ValueIndex)];
-        const size_t labelLength = std::strlen(item.m_Label);
-        const size_t need = lead + labelLength + 2 + kValueRoom;
-        if (need <= sizeof buf) {
-            if (static_cast<size_t>(end - p) < need) flush();
-            std::memcpy(p, lineEnd.data(), lineEnd.size());
-            p += lineEnd.size();
-            std::memcpy(p, indent.data(), indent.size());
-            p += indent.size();
-            if (labelLength > 0) {
-                std::memcpy(p, item.m_Label, labelLength);
-                p += labelLength;
-                *p++ = ':';
-                *p++ = ' ';
-            }
-        } else {
-            flush();
-            out += lineEnd;
-            out += indent;
-            out.append(item.m_Label, labelLength).append(": ");
-        }
-        // The buffer has room for a number here (a line that did not fit left it empty).
+        const CZynDeferredField& f = m_TextFields[i];
+        w.Begin(lineEnd, indent, f.m_Label, std::strlen(f.m_Label));
         if (item.m_Code == 0) {
-            if (char* q = NumberChars(p, v, item.m_Decimal)) {
-                p = q;
-                continue;
-            }
-            if (v.IsHeld() && v.m_Type == ZYN_VT_STRING && v.m_Text.size() <= static_cast<size_t>(end - p)) {
-                std::memcpy(p, v.m_Text.data(), v.m_Text.size());
-                p += v.m_Text.size();
-                continue;
+            WriteFieldValue(w, f, m_TextChars);
+            continue;
+        }
+        std::string shown;  // fgFormatValue gives the text, it does not append
+        GetFormatGroupManager()->fgFormatValue(shown, item.m_Code, m_Values[static_cast<size_t>(item.m_ValueIndex)]);
+        w.Text(shown.data(), shown.size());
+    }
+}
+
+bool CZynFrameSegmentText::DeferText(CZynExpandedMessage& exp) const {
+    if (!exp.m_Indent.empty() || m_TextGrouped) return false;
+    if (m_TextFields.empty()) return true;
+    exp.m_DeferredRuns.push_back(CZynDeferredRun{exp.m_Detail.size(),
+                                                 static_cast<uint32_t>(exp.m_DeferredFields.size()),
+                                                 static_cast<uint32_t>(m_TextFields.size()),
+                                                 static_cast<uint32_t>(exp.m_DeferredTexts.size())});
+    exp.m_DeferredFields.insert(exp.m_DeferredFields.end(), m_TextFields.begin(), m_TextFields.end());
+    exp.m_DeferredTexts += m_TextChars;
+    return true;
+}
+
+void CZynExpandedMessage::RenderDetail(std::string& out, std::string_view literal,
+                                       std::span<const CZynDeferredRun> runs, const CZynDeferredField* fields,
+                                       std::string_view texts) {
+    const size_t base = out.size();
+    const std::string_view lineEnd = ConstCRLFStr;
+    size_t at = 0;
+    for (const CZynDeferredRun& run : runs) {
+        const size_t to = std::clamp(run.m_At, at, literal.size());
+        out.append(literal.substr(at, to - at));
+        at = to;
+        const size_t start = out.size();
+        {
+            LineWriter w(out);
+            const std::string_view runTexts = texts.substr(std::min<size_t>(run.m_TextBase, texts.size()));
+            for (uint32_t i = 0; i < run.m_Count; ++i) {
+                const CZynDeferredField& f = fields[run.m_First + i];
+                w.Begin(lineEnd, {}, f.m_Label, std::strlen(f.m_Label));
+                WriteFieldValue(w, f, runTexts);
             }
         }
-        flush();
-        if (item.m_Code != 0) {
-            std::string shown;  // fgFormatValue gives the text, it does not append
-            GetFormatGroupManager()->fgFormatValue(shown, item.m_Code, v);
-            out += shown;
-        } else {
-            v.AppendTo(out);
+        if (start == base) {
+            // An empty detail takes no leading line end.
+            size_t from = base;
+            while (out.compare(from, lineEnd.size(), lineEnd) == 0) from += lineEnd.size();
+            out.erase(base, from - base);
         }
     }
-    flush();
+    out.append(literal.substr(at));
+}
+
+void CZynExpandedMessage::ResolveDetail() {
+    if (m_DeferredRuns.empty()) return;
+    std::string whole;
+    whole.reserve(m_Detail.size() + 32 * m_DeferredFields.size());
+    RenderDetail(whole, m_Detail, m_DeferredRuns, m_DeferredFields.data(), m_DeferredTexts);
+    m_Detail.swap(whole);
+    m_DeferredRuns.clear();
+    m_DeferredFields.clear();
+    m_DeferredTexts.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -440,10 +570,10 @@ bool CZynFrameTextMsg::ReadRow(Walk& w, const CZynFrameSegmentTextStruct& row, b
         }
         const int32_t after =
             m_Segment.unpack(w.msg, row.Fields, row.FieldCount, given, m_pDataState, groups > 1 ? g : 0);
-        if (text) {
-            const size_t start = m_Exp.m_Detail.size();
+        if (text && !(m_Defer && m_Exp.m_DeferDetail && m_Segment.DeferText(m_Exp))) {
+            const bool empty = m_Exp.DetailEmpty();
             m_Segment.appendCString(m_Exp.m_Detail, m_Exp);
-            if (start == 0) {
+            if (empty) {
                 // An empty detail takes no leading line end.
                 const std::string lineEnd = m_Exp.LineEnd();
                 size_t from = 0;

@@ -129,19 +129,31 @@ ZyPlainDecimal zyReadPlainDecimal(const char* b, const char* e) {
     ZyPlainDecimal d;
     const char* p = b;
     if (p < e && (*p == '-' || *p == '+')) d.m_Negative = *p++ == '-';
-    for (; p < e && static_cast<unsigned>(*p - '0') <= 9; ++p) {
-        d.m_Significant += (d.m_Mantissa != 0) | (*p != '0');
-        d.m_Mantissa = d.m_Mantissa * 10 + static_cast<uint64_t>(*p - '0');
-        d.m_AnyDigit = true;
-    }
+    // The digits go into the mantissa (it wraps past 19 digits, where the
+    // value is not exact anyway); the zeros before the first other digit,
+    // across the point, are not significant.
+    uint64_t m = 0;
+    const char* const whole = p;
+    for (; p < e && static_cast<unsigned>(*p - '0') <= 9; ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+    const size_t wholeDigits = static_cast<size_t>(p - whole);
+    size_t leading = 0;
+    while (leading < wholeDigits && whole[leading] == '0') ++leading;
+    size_t fraction = 0;
     if (p < e && *p == '.') {
-        for (++p; p < e && static_cast<unsigned>(*p - '0') <= 9; ++p) {
-            d.m_Significant += (d.m_Mantissa != 0) | (*p != '0');
-            d.m_Mantissa = d.m_Mantissa * 10 + static_cast<uint64_t>(*p - '0');
-            ++d.m_Fraction;
-            d.m_AnyDigit = true;
+        const char* const part = ++p;
+        for (; p < e && static_cast<unsigned>(*p - '0') <= 9; ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+        fraction = static_cast<size_t>(p - part);
+        if (leading == wholeDigits) {
+            size_t z = 0;
+            while (z < fraction && part[z] == '0') ++z;
+            leading += z;
         }
     }
+    const size_t digits = wholeDigits + fraction;
+    d.m_Mantissa = m;
+    d.m_Significant = static_cast<int>(std::min<size_t>(digits - leading, INT_MAX));
+    d.m_Fraction = static_cast<int>(std::min<size_t>(fraction, INT_MAX));
+    d.m_AnyDigit = digits > 0;
     d.m_End = p;
     return d;
 }
