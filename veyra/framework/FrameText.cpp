@@ -265,6 +265,7 @@ public:
     void Advance(char* to) { m_P = to; }
     // True, with the text put, when it fits in what is left.
     bool PutIfRoom(const char* text, size_t size) {
+        if (size == 0) return true;  // text may be null then
         if (size > Left()) return false;
         Put(text, size);
         return true;
@@ -496,7 +497,7 @@ void CZynExpandedMessage::RenderDetail(std::string& out, std::string_view litera
             const std::string_view runTexts = texts.substr(std::min<size_t>(run.m_TextBase, texts.size()));
             for (uint32_t i = 0; i < run.m_Count; ++i) {
                 const CZynDeferredField& f = fields[run.m_First + i];
-                w.Begin(lineEnd, {}, f.m_Label, std::strlen(f.m_Label));
+                w.Begin(lineEnd, std::string_view(""), f.m_Label, std::strlen(f.m_Label));
                 WriteFieldValue(w, f, runTexts);
             }
         }
