@@ -65,22 +65,31 @@ private:
 
 // A shown field of the text interpreter whose text is made later: a line of
 // its own, "Label: value" (the value alone for an empty label), the value a
-// number or a text (see CZynExpandedMessage::m_DeferDetail).
+// number or a text (see CZynExpandedMessage::m_DeferDetail). 24 bytes: many
+// of them go from thread to thread.
 struct CZynDeferredField {
-    enum Kind : uint8_t { kInteger, kReal, kText };
-    const char* m_Label;  // static storage (a layout table's)
-    Kind m_Kind;
-    bool m_Negative;      // kReal read as a plain decimal: the value's digits,
-    bool m_Plain;         // (-1 if m_Negative) x m_Mantissa / 10^m_Fraction
-    int16_t m_Fraction;
-    uint64_t m_Mantissa;
-    union {
-        int64_t m_Integer;
-        double m_Real;
+    enum Kind : uint8_t {
+        kInteger,
+        kReal,
+        kDecimal,  // a real number read as a plain decimal, kept as its digits
+        kText
     };
-    uint32_t m_TextOffset;  // kText: its characters in the deferred texts
-    uint32_t m_TextSize;
+    struct TextSpan {
+        uint32_t m_Offset;  // of its characters in the deferred texts
+        uint32_t m_Size;
+    };
+    const char* m_Label;  // static storage (a layout table's)
+    union {
+        int64_t m_Integer;    // kInteger
+        double m_Real;        // kReal
+        uint64_t m_Mantissa;  // kDecimal: (-1 if m_Negative) x m_Mantissa / 10^m_Fraction
+        TextSpan m_Text;      // kText
+    };
+    int16_t m_Fraction;
+    Kind m_Kind;
+    bool m_Negative;
 };
+static_assert(sizeof(CZynDeferredField) == 24);
 
 // Deferred fields appended at one place of the detail: fields
 // [m_First, m_First + m_Count) of the message's deferred fields, their text

@@ -599,13 +599,12 @@ TEST(FrameTextDeferred, RenderingKeepsToTheGivenParts) {
     fields[0].m_Integer = -5;
     fields[1].m_Label = "";
     fields[1].m_Kind = CZynDeferredField::kText;
-    fields[1].m_TextOffset = 2;
-    fields[1].m_TextSize = 100;
+    fields[1].m_Text = {2, 100};
     const CZynDeferredRun runs[] = {{1, 0, 1, 0}, {99, 1, 1, 1}};
     std::string out = "keep:";
     CZynExpandedMessage::RenderDetail(out, "xy", runs, fields, "abcd");
     EXPECT_EQ(out, "keep:x\r\nA: -5y\r\nd");
-    fields[1].m_TextOffset = 50;
+    fields[1].m_Text.m_Offset = 50;
     out.clear();
     CZynExpandedMessage::RenderDetail(out, "", runs, fields, "abcd");
     EXPECT_EQ(out, "A: -5\r\n");

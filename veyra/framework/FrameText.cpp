@@ -297,19 +297,26 @@ private:
 void WriteFieldValue(LineWriter& w, const CZynDeferredField& f, std::string_view texts) {
     switch (f.m_Kind) {
         case CZynDeferredField::kInteger: w.Advance(IntegerChars(w.Room(), f.m_Integer)); break;
-        case CZynDeferredField::kReal: {
+        case CZynDeferredField::kReal: w.Advance(std::to_chars(w.Room(), w.Room() + 64, f.m_Real).ptr); break;
+        case CZynDeferredField::kDecimal: {
+            if (f.m_Fraction < 0 || f.m_Fraction > 22) break;  // never made so: no such digits
             CZynFrameSegment::Decimal dec;
             dec.m_Mantissa = f.m_Mantissa;
             dec.m_Fraction = f.m_Fraction;
             dec.m_Negative = f.m_Negative;
-            dec.m_Plain = f.m_Plain;
-            w.Advance(RealChars(w.Room(), f.m_Real, dec));
+            dec.m_Plain = true;
+            // Its double is the one the field was read as.
+            ZyPlainDecimal value;
+            value.m_Mantissa = f.m_Mantissa;
+            value.m_Fraction = f.m_Fraction;
+            value.m_Negative = f.m_Negative;
+            w.Advance(RealChars(w.Room(), value.Value(), dec));
             break;
         }
         case CZynDeferredField::kText: {
             // A text outside the given characters shows as nothing.
-            const size_t at = std::min<size_t>(f.m_TextOffset, texts.size());
-            const size_t size = std::min<size_t>(f.m_TextSize, texts.size() - at);
+            const size_t at = std::min<size_t>(f.m_Text.m_Offset, texts.size());
+            const size_t size = std::min<size_t>(f.m_Text.m_Size, texts.size() - at);
             w.Text(texts.data() + at, size);
             break;
         }
@@ -419,12 +426,8 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
         if (f.Code != 0) m_TextGrouped = true;
         CZynDeferredField& t = m_TextFields.emplace_back();
         t.m_Label = label;
-        t.m_Negative = dec.m_Negative;
-        t.m_Plain = dec.m_Plain;
-        t.m_Fraction = dec.m_Fraction;
-        t.m_Mantissa = dec.m_Mantissa;
-        t.m_TextOffset = 0;
-        t.m_TextSize = 0;
+        t.m_Fraction = 0;
+        t.m_Negative = false;
         // A converted value is a 32- or 64-bit integer, a double or a text.
         switch (value.m_Type) {
             case ZYN_VT_INT32:
@@ -436,14 +439,19 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
                 t.m_Integer = value.m_Value.i64;
                 break;
             case ZYN_VT_DOUBLE:
-                t.m_Kind = CZynDeferredField::kReal;
-                t.m_Real = value.m_Value.d;
+                if (dec.m_Plain) {
+                    t.m_Kind = CZynDeferredField::kDecimal;
+                    t.m_Mantissa = dec.m_Mantissa;
+                    t.m_Fraction = dec.m_Fraction;
+                    t.m_Negative = dec.m_Negative;
+                } else {
+                    t.m_Kind = CZynDeferredField::kReal;
+                    t.m_Real = value.m_Value.d;
+                }
                 break;
             default:
                 t.m_Kind = CZynDeferredField::kText;
-                t.m_Integer = 0;
-                t.m_TextOffset = static_cast<uint32_t>(m_TextChars.size());
-                t.m_TextSize = static_cast<uint32_t>(value.m_Text.size());
+                t.m_Text = {static_cast<uint32_t>(m_TextChars.size()), static_cast<uint32_t>(value.m_Text.size())};
                 m_TextChars += value.m_Text;
                 break;
         }
