@@ -188,6 +188,8 @@ ZysRetc CZynDecodeHsMultiTechZKCellTestV51::DecodeMessage(const CZynGenericHsMes
     const size_t len = strnlen(text, msg.GetMsgLen());
     const void* comma = std::memchr(text, ',', len);
     if (!comma) return ZYS_OK;
+    // The list callbacks number their entries through the line known here.
+    const ZkLineScope line(msg, len);
     const size_t codeLen = static_cast<size_t>(static_cast<const char*>(comma) - text);
     const std::string_view code(text, codeLen);
     if (exp.m_WantRaw) exp.m_Raw.assign(text, len);

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CZynDecodeHsCDMA.h"
@@ -103,25 +105,19 @@ int32_t Int(const ZynRetVal& v) {
     return static_cast<int32_t>(std::clamp<int64_t>(i, INT32_MIN, INT32_MAX));
 }
 
-const ZynRetVal& At(const CZynFrameSegmentText& seg, int32_t i) { return seg.GetValue(i); }
+// The value of row i of a segment (read inline: the list callbacks ask a
+// few for every entry); a value that is not held out of range.
+const ZynRetVal& At(const CZynFrameSegmentText& seg, int32_t i) {
+    const std::span<const ZynRetVal> values = seg.GetValues();
+    return i >= 0 && static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : seg.GetValue(i);
+}
 
 // ---- detail text of the list entries ----
 
-// The entries' texts are put together piece by piece, as printf writes them
-// ("%d" of an int, "%f" of a double), without a format to read: one text per
-// list entry makes the format's reading a good part of a record's time.
-struct Piece {
-    enum Kind { kText, kInt, kFixed, kGeneral } kind;
-    const char* text = nullptr;
-    size_t length = 0;  // of a text: found where the piece is made (a constant for a literal)
-    int i = 0;
-    double d = 0.0;
-    Piece(const char* t) : kind(kText), text(t), length(std::strlen(t)) {}
-    Piece(int v) : kind(kInt), i(v) {}
-    Piece(double v, Kind k = kFixed) : kind(k), d(v) {}
+// "%g" of a value, as a piece of an entry's text.
+struct General {
+    double v;
 };
-// "%g" of v.
-Piece General(double v) { return Piece(v, Piece::kGeneral); }
 
 // Room for the text of one number: "%f" of the largest double is 309 digits
 // and six decimals.
@@ -141,8 +137,13 @@ char* FixedChars(char* p, double v) {
             if (std::signbit(v)) *p++ = '-';
             p = std::to_chars(p, p + 32, whole / 1000000).ptr;
             *p++ = '.';
-            uint64_t frac = whole % 1000000;
-            for (int i = 5; i >= 0; --i, frac /= 10) p[i] = static_cast<char>('0' + frac % 10);
+            // The six decimals two at a time.
+            static constexpr char kPairs[] =
+                "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                "8081828384858687888990919293949596979899";
+            auto frac = static_cast<uint32_t>(whole % 1000000);
+            for (int i = 4; i >= 0; i -= 2, frac /= 100) std::memcpy(p + i, kPairs + 2 * (frac % 100), 2);
             return p + 6;
         }
     }
@@ -150,47 +151,83 @@ char* FixedChars(char* p, double v) {
     return r.ec == std::errc() ? r.ptr : nullptr;
 }
 
-// The pieces are written into a buffer and appended at once.
-void AppendPieces(std::string& out, std::initializer_list<Piece> pieces) {
-    char buf[4 * kNumberRoom];
-    char* p = buf;
-    char* const end = buf + sizeof buf;
-    auto flush = [&] {
-        out.append(buf, static_cast<size_t>(p - buf));
-        p = buf;
-    };
-    for (const Piece& piece : pieces) {
-        if (piece.kind == Piece::kText) {
-            if (piece.length > static_cast<size_t>(end - p)) {
-                flush();
-                out.append(piece.text, piece.length);
-            } else {
-                std::memcpy(p, piece.text, piece.length);
-                p += piece.length;
-            }
-            continue;
-        }
-        if (static_cast<size_t>(end - p) < kNumberRoom) flush();
-        char* q = nullptr;
-        switch (piece.kind) {
-            case Piece::kInt: q = std::to_chars(p, p + kNumberRoom, piece.i).ptr; break;
-            case Piece::kFixed: q = FixedChars(p, piece.d); break;
-            default: {
-                // std::to_chars with a precision writes what printf writes.
-                const auto r = std::to_chars(p, p + kNumberRoom, piece.d, std::chars_format::general, 6);
-                if (r.ec == std::errc()) q = r.ptr;
-                break;
-            }
-        }
-        if (q) {
-            p = q;
-            continue;
-        }
-        flush();
-        zyAppendF(out, piece.kind == Piece::kFixed ? "%f" : "%g", piece.d);
+// The entries' texts are put together piece by piece, as printf writes them
+// ("%d" of an int, "%f" of a double, "%g" of a General), without a format to
+// read: one text per list entry makes the format's reading a good part of a
+// record's time. The pieces go into a buffer appended to the text when it is
+// full and when the writer ends (a writer that lives for one expression
+// appends at its end); literal pieces have their lengths known where they
+// are written. Nothing else may append to the text while a writer lives.
+class PieceWriter {
+public:
+    explicit PieceWriter(std::string& out) : m_Out(out) {}
+    ~PieceWriter() { Flush(); }
+    PieceWriter(const PieceWriter&) = delete;
+    PieceWriter& operator=(const PieceWriter&) = delete;
+
+    template <size_t N>
+    PieceWriter& operator<<(const char (&text)[N]) {
+        return Text(text, N - 1);
     }
-    flush();
-}
+    PieceWriter& operator<<(std::string_view text) { return Text(text.data(), text.size()); }
+    PieceWriter& operator<<(int v) {
+        if (Room() < 16) Flush();
+        m_P = std::to_chars(m_P, m_P + 16, v).ptr;
+        return *this;
+    }
+    PieceWriter& operator<<(double v) {
+        if (Room() < kNumberRoom) Flush();
+        if (char* q = FixedChars(m_P, v)) {
+            m_P = q;
+        } else {
+            Flush();
+            zyAppendF(m_Out, "%f", v);
+        }
+        return *this;
+    }
+    PieceWriter& operator<<(General g) {
+        if (Room() < kNumberRoom) Flush();
+        const double v = g.v;
+        // A whole number below 10^6 has at most six digits: "%g" writes them
+        // without a point or an exponent.
+        if (v != 0.0 && std::fabs(v) < 1e6 && v == std::trunc(v)) {
+            m_P = std::to_chars(m_P, m_P + 16, static_cast<int>(v)).ptr;
+            return *this;
+        }
+        // std::to_chars with a precision writes what printf writes.
+        const auto r = std::to_chars(m_P, m_P + kNumberRoom, v, std::chars_format::general, 6);
+        if (r.ec == std::errc()) {
+            m_P = r.ptr;
+        } else {
+            Flush();
+            zyAppendF(m_Out, "%g", v);
+        }
+        return *this;
+    }
+
+private:
+    PieceWriter& Text(const char* text, size_t length) {
+        if (length > Room()) {
+            Flush();
+            if (length > sizeof m_Buf) {
+                m_Out.append(text, length);
+                return *this;
+            }
+        }
+        std::memcpy(m_P, text, length);
+        m_P += length;
+        return *this;
+    }
+    size_t Room() const { return static_cast<size_t>(m_Buf + sizeof m_Buf - m_P); }
+    void Flush() {
+        m_Out.append(m_Buf, static_cast<size_t>(m_P - m_Buf));
+        m_P = m_Buf;
+    }
+
+    std::string& m_Out;
+    char m_Buf[1024];
+    char* m_P = m_Buf;
+};
 
 bool WantDetail(const CZynExpandedMessage& exp) { return exp.m_WantDetail; }
 
@@ -203,28 +240,24 @@ bool WantDetail(const CZynExpandedMessage& exp) { return exp.m_WantDetail; }
 void WriteGroupFields(const CZynFrameSegmentText& seg, const CZynFrameSegmentTextStruct& row, IZynDataState* ds,
                       int32_t entry, ZynAttrId perChannelA = 0, ZynAttrId perChannelB = 0) {
     if (!ds || ds->IsReadOnly()) return;
-    for (int32_t i = 0; i < row.FieldCount && i < seg.GetNumValues(); ++i) {
+    const std::span<const ZynRetVal> values = seg.GetValues();
+    const size_t n = std::min<size_t>(row.FieldCount < 0 ? 0 : static_cast<size_t>(row.FieldCount), values.size());
+    for (size_t i = 0; i < n; ++i) {
         const MsgFieldText& f = row.Fields[i];
         if (f.AttributeId == 0 || f.Type == ZYN_TT_SKIP) continue;
         if (f.AttributeId == perChannelA || f.AttributeId == perChannelB) continue;
-        const ZynRetVal& v = At(seg, i);
+        const ZynRetVal& v = values[i];
         if (v.IsHeld()) ds->SetValue(f.AttributeId, v, entry, ZYN_TIME_CURRENT);
     }
 }
 
-// The work object of the per-entry callbacks (one entry per call; they do
-// not call each other), kept so that its tables keep their room.
-CZynFrameSegmentText& EntrySegment() {
-    thread_local CZynFrameSegmentText seg;
-    return seg;
-}
-
 // Reads one group of a list whose groups begin at field `firstField`, `size`
-// fields each; gives the group's entry number.
-int32_t ReadGroup(CZynFrameSegmentText& seg, int32_t& after, int32_t bitOffset,
-                  const CZynFrameSegmentTextStruct& row, const CZynGenericHsMessage& msg, int firstField, int size) {
-    after = seg.unpack(msg, row.Fields, row.FieldCount, bitOffset, nullptr, 0, true);
-    const int field = ZkFieldNumberAt(msg, bitOffset);
+// fields each, with the thread's segment object; gives the group's entry
+// number.
+int32_t ReadGroup(ZkEntryWork& work, int32_t& after, int32_t bitOffset, const CZynFrameSegmentTextStruct& row,
+                  const CZynGenericHsMessage& msg, int firstField, int size) {
+    after = work.seg.unpack(msg, row.Fields, row.FieldCount, bitOffset, nullptr, 0, true);
+    const int field = ZkFieldNumberAt(work, msg, bitOffset);
     return field > firstField && size > 0 ? (field - firstField) / size : 0;
 }
 
@@ -239,27 +272,29 @@ constexpr int kCtrlChannelField = 14, kCtrlChannelSize = 4;
 // A control-channel RSSI entry: Channel Number, RSSI, two reserved fields.
 int32_t ControlChannelEntry(int32_t bitOffset, const CZynFrameSegmentTextStruct& row, const CZynGenericHsMessage& msg,
                             IZynDataState* ds, CZynExpandedMessage& exp, ZynAttrId rssiAttribute,
-                            const char* name) {
-    CZynFrameSegmentText& seg = EntrySegment();
+                            std::string_view name) {
+    ZkEntryWork& work = ZkWork();
+    const CZynFrameSegmentText& seg = work.seg;
     int32_t after = bitOffset;
-    const int32_t entry = ReadGroup(seg, after, bitOffset, row, msg, kCtrlChannelField, kCtrlChannelSize);
+    const int32_t entry = ReadGroup(work, after, bitOffset, row, msg, kCtrlChannelField, kCtrlChannelSize);
     WriteGroupFields(seg, row, ds, entry);
     const ZynRetVal &ch = At(seg, 0), &rssi = At(seg, 1);
     if (!ch.IsHeld() || !rssi.IsHeld()) return after;
     const int32_t channel = Int(ch);
     const double level = Num(rssi);
     if (ds) ds->SetDoubleValue(rssiAttribute, level, channel);
-    if (WantDetail(exp)) AppendPieces(exp.m_Detail, {" RSSI for ", name, "[", static_cast<int>(channel), "]: ", level, " "});
+    if (WantDetail(exp)) PieceWriter(exp.m_Detail) << " RSSI for " << name << "[" << channel << "]: " << level << " ";
     return after;
 }
 
 // A pilot of a handoff list: Cell Name, PN, Reserved, Ec/Io, Reserved.
 int32_t HandoffPilotEntry(int32_t bitOffset, const CZynFrameSegmentTextStruct& row, const CZynGenericHsMessage& msg,
                           IZynDataState* ds, CZynExpandedMessage& exp, int firstField, ZynAttrId handoffAttribute,
-                          const char* when) {
-    CZynFrameSegmentText& seg = EntrySegment();
+                          std::string_view when) {
+    ZkEntryWork& work = ZkWork();
+    const CZynFrameSegmentText& seg = work.seg;
     int32_t after = bitOffset;
-    const int32_t entry = ReadGroup(seg, after, bitOffset, row, msg, firstField, kPilotSize);
+    const int32_t entry = ReadGroup(work, after, bitOffset, row, msg, firstField, kPilotSize);
     WriteGroupFields(seg, row, ds, entry);
     const ZynRetVal &pnValue = At(seg, 1), &ecioValue = At(seg, 3);
     if (!pnValue.IsHeld() || !ecioValue.IsHeld()) return after;
@@ -269,8 +304,7 @@ int32_t HandoffPilotEntry(int32_t bitOffset, const CZynFrameSegmentTextStruct& r
         ds->SetDoubleValue(handoffAttribute, ecio, pn);
         ds->SetDoubleValue(kActiveEcIoForPn, ecio, pn);
     }
-    if (WantDetail(exp))
-        AppendPieces(exp.m_Detail, {" Ecio ", when, " handoff for PN[", static_cast<int>(pn), "]: ", ecio, " "});
+    if (WantDetail(exp)) PieceWriter(exp.m_Detail) << " Ecio " << when << " handoff for PN[" << pn << "]: " << ecio << " ";
     return after;
 }
 
@@ -283,9 +317,10 @@ constexpr double kEcIoFloor = -31.0;
 
 ZK_CALLBACK(DecodeActivePnEcIoList) {
     (void)unused, (void)device, (void)cells;
-    CZynFrameSegmentText& seg = EntrySegment();
+    ZkEntryWork& work = ZkWork();
+    const CZynFrameSegmentText& seg = work.seg;
     int32_t after = bitOffset;
-    const int32_t entry = ReadGroup(seg, after, bitOffset, row, msg, kPcPilotField, kPilotSize);
+    const int32_t entry = ReadGroup(work, after, bitOffset, row, msg, kPcPilotField, kPilotSize);
     WriteGroupFields(seg, row, ds, entry);
     const ZynRetVal &pnValue = At(seg, 1), &ecioValue = At(seg, 3);
     if (!pnValue.IsHeld()) return after;
@@ -293,7 +328,7 @@ ZK_CALLBACK(DecodeActivePnEcIoList) {
     if (ecioValue.IsHeld()) {
         const double ecio = Num(ecioValue);
         if (ecio > kEcIoFloor && ds) ds->SetDoubleValue(kActiveEcIoForPn, ecio, pn);
-        if (WantDetail(exp)) AppendPieces(exp.m_Detail, {" Ec/Io for Active PN[", static_cast<int>(pn), "]: ", ecio, " "});
+        if (WantDetail(exp)) PieceWriter(exp.m_Detail) << " Ec/Io for Active PN[" << pn << "]: " << ecio << " ";
     }
     return after;
 }
@@ -324,57 +359,58 @@ ZK_CALLBACK(DecodeEcIoAfterHandoffList) {
 
 ZK_CALLBACK(DecodeSelectChannelList) {
     (void)unused, (void)device, (void)cells;
-    CZynFrameSegmentText& seg = EntrySegment();
+    ZkEntryWork& work = ZkWork();
+    const CZynFrameSegmentText& seg = work.seg;
     int32_t after = bitOffset;
-    const int32_t entry = ReadGroup(seg, after, bitOffset, row, msg, kCnChannelField, kCnChannelSize);
+    const int32_t entry = ReadGroup(work, after, bitOffset, row, msg, kCnChannelField, kCnChannelSize);
     WriteGroupFields(seg, row, ds, entry);
     if (!At(seg, 1).IsHeld()) return after;
     const int32_t channel = Int(At(seg, 1));
     const bool text = WantDetail(exp);
+    PieceWriter out(exp.m_Detail);
     if (At(seg, 2).IsHeld()) {
         const double v = Num(At(seg, 2));
         if (ds) ds->SetDoubleValue(kSlctChRssi, v, channel);
-        if (text) AppendPieces(exp.m_Detail, {" RSSI for channel[", static_cast<int>(channel), "]: ", v, ","});
+        if (text) out << " RSSI for channel[" << channel << "]: " << v << ",";
     }
     if (At(seg, 3).IsHeld()) {
         const double v = Num(At(seg, 3));
         if (ds) ds->SetDoubleValue(kSlctChSat, v, channel);
-        if (text) AppendPieces(exp.m_Detail, {" SAT for channel[", static_cast<int>(channel), "]: ", v, ","});
+        if (text) out << " SAT for channel[" << channel << "]: " << v << ",";
     }
     if (At(seg, 4).IsHeld()) {
         const double v = Num(At(seg, 4));
         if (ds) ds->SetDoubleValue(kSlctChDcc, v, channel);
-        if (text)
-            AppendPieces(exp.m_Detail, {" DCC for channel[", static_cast<int>(channel), "]: ", Int(At(seg, 4)) & 0xFF, ","});
+        if (text) out << " DCC for channel[" << channel << "]: " << (Int(At(seg, 4)) & 0xFF) << ",";
     }
     if (At(seg, 5).IsHeld()) {
         const double v = Num(At(seg, 5));
         if (ds) ds->SetDoubleValue(kSlctChSid, v, channel);
-        if (text)
-            AppendPieces(exp.m_Detail,
-                         {" SID for channel[", static_cast<int>(channel), "]: ", static_cast<int>(Int(At(seg, 5))), ","});
+        if (text) out << " SID for channel[" << channel << "]: " << Int(At(seg, 5)) << ",";
     }
     return after;
 }
 
 ZK_CALLBACK(DecodeNeighborRssiList) {
     (void)unused, (void)device, (void)cells;
-    CZynFrameSegmentText& seg = EntrySegment();
+    ZkEntryWork& work = ZkWork();
+    const CZynFrameSegmentText& seg = work.seg;
     int32_t after = bitOffset;
-    const int32_t entry = ReadGroup(seg, after, bitOffset, row, msg, kNbNeighborField, kNbNeighborSize);
+    const int32_t entry = ReadGroup(work, after, bitOffset, row, msg, kNbNeighborField, kNbNeighborSize);
     WriteGroupFields(seg, row, ds, entry, kNborRssi, kNborDvcc);
     if (!At(seg, 1).IsHeld()) return after;
     const int32_t channel = Int(At(seg, 1));
     const bool text = WantDetail(exp);
+    PieceWriter out(exp.m_Detail);
     if (At(seg, 2).IsHeld()) {
         const double v = Num(At(seg, 2));
         if (ds) ds->SetDoubleValue(kNborRssi, v, channel);
-        if (text) AppendPieces(exp.m_Detail, {" RSSI for channel[", static_cast<int>(channel), "]: ", v, ","});
+        if (text) out << " RSSI for channel[" << channel << "]: " << v << ",";
     }
     if (At(seg, 3).IsHeld()) {
         const double v = Num(At(seg, 3));
         if (ds) ds->SetDoubleValue(kNborDvcc, v, channel);
-        if (text) AppendPieces(exp.m_Detail, {" DVCC for channel[", static_cast<int>(channel), "]: ", v, ","});
+        if (text) out << " DVCC for channel[" << channel << "]: " << v << ",";
     }
     return after;
 }
@@ -383,13 +419,13 @@ ZK_CALLBACK(DecodeNeighborRssiList) {
 
 ZK_CALLBACK(DecodeCdmaPilotSets) {
     (void)unused, (void)device, (void)cells;
-    CZynFrameSegmentText seg;
+    CZynFrameSegmentText& seg = ZkWork().seg;
     seg.unpack(msg, row.Fields, row.FieldCount, bitOffset, ds, 0, false);
     const bool text = WantDetail(exp);
-    if (text) exp.AppendDetail("\r\n");
+    if (text) exp.m_Detail += "\r\n";
     struct Set {
         int firstField;
-        const char* name;
+        std::string_view name;
     };
     const Set sets[3] = {{17, "Active"}, {41, "Candidate"}, {61, "Neighbor"}};
     const ZkLineFields line(msg);
@@ -403,6 +439,7 @@ ZK_CALLBACK(DecodeCdmaPilotSets) {
         const int room = line.Count() > s.firstField + 2 ? (line.Count() - s.firstField - 3) / 4 + 1 : 0;
         const int n = std::min(Int(count), room);
         pilots.clear();
+        if (n > 0) pilots.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             Pn_and_EcIo p;
             p.Pn = line.Atoi(s.firstField + 1 + 4 * i);
@@ -411,13 +448,17 @@ ZK_CALLBACK(DecodeCdmaPilotSets) {
         }
         if (pilots.empty()) continue;
         NZynDecodeDevicePNScannerUtils::SortByEcIo(pilots.data(), static_cast<int>(pilots.size()));
-        for (size_t i = 0; i < pilots.size(); ++i) {
-            const Pn_and_EcIo& p = pilots[i];
-            if (text)
-                AppendPieces(exp.m_Detail, {s.name, "(", static_cast<int>(i), ") - EcIo = ", General(p.EcIo),
-                                            ", PN Offset = ", static_cast<int>(static_cast<uint16_t>(p.Pn)), "\r\n"});
-            if (p.EcIo > kEcIoFloor && ds) ds->SetDoubleValue(a.perPn, p.EcIo, p.Pn);
+        if (text) {
+            PieceWriter out(exp.m_Detail);
+            for (size_t i = 0; i < pilots.size(); ++i) {
+                const Pn_and_EcIo& p = pilots[i];
+                out << s.name << "(" << static_cast<int>(i) << ") - EcIo = " << General{p.EcIo} << ", PN Offset = "
+                    << static_cast<int>(static_cast<uint16_t>(p.Pn)) << "\r\n";
+            }
         }
+        if (ds)
+            for (const Pn_and_EcIo& p : pilots)
+                if (p.EcIo > kEcIoFloor) ds->SetDoubleValue(a.perPn, p.EcIo, p.Pn);
         for (size_t i = 0; i < pilots.size() && i < 6; ++i) {
             const Pn_and_EcIo& p = pilots[i];
             if (!(p.EcIo > kEcIoFloor) || !ds) continue;

@@ -82,6 +82,42 @@ std::string ZkLineField(const CZynGenericHsMessage& msg, int n);
 // The number of fields of the line.
 int ZkLineFieldCount(const CZynGenericHsMessage& msg);
 
+// The work of the list callbacks on the calling thread: the segment object
+// they read one entry with (one entry per call; they do not call each
+// other), kept so that its tables keep their room, and the line of the
+// message a DXC device is decoding (set by ZkLineScope), with the number of
+// fields counted up to a position of it, so that the entries of a list are
+// numbered without counting the line from its start for each.
+struct ZkEntryWork {
+    CZynFrameSegmentText seg;
+    const char* lineText = nullptr;  // null: no line is known
+    size_t lineMsgLen = 0;           // the message length the line was known for
+    size_t lineLen = 0;              // characters before the NUL (at most INT32_MAX / 8)
+    size_t countedTo = 0;            // commas counted in [0, countedTo) ...
+    int countedFields = 0;           // ... are this many
+};
+// This thread's work object (one call, so that a callback reaches it once).
+ZkEntryWork& ZkWork();
+// ZkFieldNumberAt through the line the work object knows, when it is msg's.
+int ZkFieldNumberAt(ZkEntryWork& work, const CZynGenericHsMessage& msg, int32_t bitPos);
+
+// Makes the message's line known to this thread's work object while a device
+// decodes it (the earlier line, if any, is restored at the end).
+// lineLength: the characters before the line's NUL, as strnlen gives them.
+class ZkLineScope {
+public:
+    ZkLineScope(const CZynGenericHsMessage& msg, size_t lineLength);
+    ~ZkLineScope();
+    ZkLineScope(const ZkLineScope&) = delete;
+    ZkLineScope& operator=(const ZkLineScope&) = delete;
+
+private:
+    ZkEntryWork& m_Work;
+    const char* m_Text;
+    size_t m_MsgLen, m_Len, m_CountedTo;
+    int m_CountedFields;
+};
+
 // 8 x the message length: the position at which no bits of the line remain.
 int32_t ZkMessageEndBits(const CZynGenericHsMessage& msg);
 

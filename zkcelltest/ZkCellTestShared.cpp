@@ -56,24 +56,87 @@ bool ZkFieldBitPos(const CZynGenericHsMessage& msg, int n, int32_t& bitPos) {
     return true;
 }
 
-int ZkFieldNumberAt(const CZynGenericHsMessage& msg, int32_t bitPos) {
-    if (bitPos <= 0) return 0;
-    const char* text = msg.GetText();
-    const size_t end = std::min<size_t>(static_cast<size_t>(bitPos) / 8, LineLength(msg));
-    // List callbacks ask this for every entry: eight characters at a time,
-    // a mask of the bytes that are commas (exact), counted.
-    size_t i = 0;
-    int field = 0;
+namespace {
+
+// The commas of text[from, to): eight characters at a time, a mask of the
+// bytes that are commas (exact), counted.
+int CountCommas(const char* text, size_t from, size_t to) {
+    size_t i = from;
+    int n = 0;
     constexpr uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL, kComma = kOnes * ',';
-    for (; i + 8 <= end; i += 8) {
+    for (; i + 8 <= to; i += 8) {
         uint64_t word;
         std::memcpy(&word, text + i, 8);
         const uint64_t x = word ^ kComma;
         const uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 in each comma's byte
-        field += static_cast<int>((hits * kOnes) >> 56);
+        n += static_cast<int>((hits * kOnes) >> 56);
     }
-    for (; i < end; ++i) field += text[i] == ',';
-    return field;
+    for (; i < to; ++i) n += text[i] == ',';
+    return n;
+}
+
+}  // namespace
+
+int ZkFieldNumberAt(const CZynGenericHsMessage& msg, int32_t bitPos) {
+    if (bitPos <= 0) return 0;
+    const size_t end = std::min<size_t>(static_cast<size_t>(bitPos) / 8, LineLength(msg));
+    return CountCommas(msg.GetText(), 0, end);
+}
+
+namespace {
+
+// The thread's work object is made on its first use; the pointer to it needs
+// no guard, so that a callback reaches the object through one look-up.
+thread_local ZkEntryWork* t_Work = nullptr;
+
+ZkEntryWork& MakeWork() {
+    thread_local ZkEntryWork work;
+    t_Work = &work;
+    return work;
+}
+
+}  // namespace
+
+ZkEntryWork& ZkWork() {
+    if (ZkEntryWork* work = t_Work) return *work;
+    return MakeWork();
+}
+
+int ZkFieldNumberAt(ZkEntryWork& work, const CZynGenericHsMessage& msg, int32_t bitPos) {
+    const char* text = msg.GetText();
+    if (work.lineText != text || work.lineMsgLen != msg.GetMsgLen()) return ZkFieldNumberAt(msg, bitPos);
+    if (bitPos <= 0) return 0;
+    // The entries of a list come in line order: counted on from the last one.
+    const size_t end = std::min<size_t>(static_cast<size_t>(bitPos) / 8, work.lineLen);
+    if (end < work.countedTo) {
+        work.countedTo = 0;
+        work.countedFields = 0;
+    }
+    work.countedFields += CountCommas(text, work.countedTo, end);
+    work.countedTo = end;
+    return work.countedFields;
+}
+
+ZkLineScope::ZkLineScope(const CZynGenericHsMessage& msg, size_t lineLength)
+    : m_Work(ZkWork()),
+      m_Text(m_Work.lineText),
+      m_MsgLen(m_Work.lineMsgLen),
+      m_Len(m_Work.lineLen),
+      m_CountedTo(m_Work.countedTo),
+      m_CountedFields(m_Work.countedFields) {
+    m_Work.lineText = msg.GetText();
+    m_Work.lineMsgLen = msg.GetMsgLen();
+    m_Work.lineLen = std::min<size_t>(lineLength, INT32_MAX / 8);
+    m_Work.countedTo = 0;
+    m_Work.countedFields = 0;
+}
+
+ZkLineScope::~ZkLineScope() {
+    m_Work.lineText = m_Text;
+    m_Work.lineMsgLen = m_MsgLen;
+    m_Work.lineLen = m_Len;
+    m_Work.countedTo = m_CountedTo;
+    m_Work.countedFields = m_CountedFields;
 }
 
 std::string ZkLineField(const CZynGenericHsMessage& msg, int n) {
@@ -97,6 +160,7 @@ ZkLineFields::ZkLineFields(const CZynGenericHsMessage& msg) {
     const char* text = msg.GetText();
     m_Text = text;
     const size_t n = LineLength(msg);
+    m_Spans.reserve(static_cast<size_t>(CountCommas(text, 0, n)) + 1);
     size_t begin = 0;
     for (size_t i = 0; i < n; ++i)
         if (text[i] == ',') {
@@ -111,9 +175,32 @@ std::string ZkLineFields::Text(int n) const {
     return std::string(m_Text + m_Spans[n].first, m_Spans[n].second - m_Spans[n].first);
 }
 
-int32_t ZkLineFields::Atoi(int n) const { return zyAtoi(Text(n)); }
+int32_t ZkLineFields::Atoi(int n) const {
+    if (n >= 0 && n < Count()) {
+        // A sign and up to nine digits, the whole field: its value as strtol reads it.
+        const char* p = m_Text + m_Spans[n].first;
+        const char* const e = m_Text + m_Spans[n].second;
+        const bool negative = p < e && *p == '-';
+        if (p < e && (*p == '-' || *p == '+')) ++p;
+        if (p < e && e - p <= 9) {
+            int32_t v = 0;
+            for (; p < e && static_cast<unsigned>(*p - '0') <= 9; ++p) v = v * 10 + (*p - '0');
+            if (p == e) return negative ? -v : v;
+        }
+    }
+    return zyAtoi(Text(n));
+}
 
-double ZkLineFields::Atof(int n) const { return zyAtof(Text(n)); }
+double ZkLineFields::Atof(int n) const {
+    if (n >= 0 && n < Count()) {
+        // A plain decimal that is the whole field and reads exactly: the value strtod gives.
+        const char* b = m_Text + m_Spans[n].first;
+        const char* const e = m_Text + m_Spans[n].second;
+        const ZyPlainDecimal d = zyReadPlainDecimal(b, e);
+        if (d.m_End == e && d.Exact()) return d.Value();
+    }
+    return zyAtof(Text(n));
+}
 
 int64_t ZkLineFields::Int64(int n) const {
     const std::string t = Text(n);

@@ -3,8 +3,11 @@
 // and its tails, stream preparation, classes and browse groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "zkcelltest/CZynDecodeHsMultiTechZKCellTestV51.h"
 #include "zkcelltest/ZkCellTestLayouts.h"
 #include "zkcelltest/ZkDxcHarness.h"
+#include "zyUtils.h"
 
 namespace {
 
@@ -213,6 +217,73 @@ TEST(ZkDxc51Device, PilotSetsSortedAndCappedByTheLine) {
     const CZynExpandedMessage& big = h.Decode(r.Text());
     EXPECT_TRUE(Has(big.m_Detail, "Active(6)")) << big.m_Detail;
     EXPECT_FALSE(Has(big.m_Detail, "Active(7)"));
+}
+
+// The pilots' "%g" texts are what printf writes of the float Ec/Io, whole
+// numbers (six digits and more), fractions and negative zero alike.
+TEST(ZkDxc51Device, PilotTextsAsPrintfWritesThem) {
+    Harness h(306);
+    const char* values[] = {"-5", "-100000", "-999999", "-1000000", "-0", "0", "-4.25", "0.1", "-123456.7", "7e-5", "12"};
+    const int n = static_cast<int>(std::size(values));
+    ZkDxcRecord r = ZkDxcLine::Head("PS", kTime);
+    r.Set(14, std::to_string(n)).Set(15, "0").Set(16, "0");
+    for (int i = 0; i < n; ++i) r.Set(17 + 4 * i, "x").Set(18 + 4 * i, std::to_string(10 + i)).Set(19 + 4 * i, values[i]).Set(20 + 4 * i, "y");
+    const CZynExpandedMessage& e = h.Decode(r.Text());
+    for (int i = 0; i < n; ++i) {
+        char want[64];
+        std::snprintf(want, sizeof want, " - EcIo = %g, PN Offset = %d\r\n",
+                      static_cast<double>(static_cast<float>(std::strtod(values[i], nullptr))), 10 + i);
+        EXPECT_TRUE(Has(e.m_Detail, want)) << values[i] << ": " << e.m_Detail;
+    }
+}
+
+// Numbers read from a line's fields are what atoi / atof read from their texts.
+TEST(ZkDxc51Device, LineFieldNumbersAsTheLibraryReadsThem) {
+    const std::vector<std::string> texts = {"", "-", "+", "+5", "007", "-0", "123456789", "-999999999", "1234567890",
+                                            "99999999999", " 5", "5 ", "5.", ".5", "-.5", "1e3", "0x10", "12a", "-0.0",
+                                            "3.14159", "0.000000000000000000000001", "1234567890123456789.5", "inf"};
+    std::string line = "XX";
+    for (const std::string& t : texts) line += "," + t;
+    CZynGenericHsMessage msg;
+    msg.SetContent(line.c_str(), line.size() + 1);
+    const ZkLineFields fields(msg);
+    ASSERT_EQ(fields.Count(), static_cast<int>(texts.size()) + 1);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        EXPECT_EQ(fields.Atoi(n), zyAtoi(texts[i])) << '"' << texts[i] << '"';
+        const double want = zyAtof(texts[i]), got = fields.Atof(n);
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << '"' << texts[i] << "\": " << got << " " << want;
+    }
+}
+
+// List entries are numbered through the line the device makes known for a
+// message: in any order of positions the numbers are those of a count from
+// the line's start, and once the message is done another line in the same
+// storage is counted afresh.
+TEST(ZkDxc51Device, FieldNumbersThroughTheKnownLine) {
+    CZynGenericHsMessage msg;
+    const std::string line = "SPA,1,2,,,abcdefghijklmnop,313,-60,,,314,-61,,,315,,,,,,,,,,,,,,,,x";
+    msg.SetContent(line.c_str(), line.size() + 1);
+    ZkEntryWork& work = ZkWork();
+    std::vector<int32_t> positions;
+    for (int32_t p = -8; p <= static_cast<int32_t>(line.size() + 4) * 8; p += 8) positions.push_back(p);
+    std::vector<int32_t> order = positions;
+    order.insert(order.end(), positions.rbegin(), positions.rend());
+    for (int32_t p : {40, 40, 200, 8, 1000, 3})
+        order.push_back(p);
+    {
+        const ZkLineScope scope(msg, line.size());
+        for (int32_t p : order) EXPECT_EQ(ZkFieldNumberAt(work, msg, p), ZkFieldNumberAt(msg, p)) << p;
+        EXPECT_EQ(ZkFieldNumberAt(work, msg, static_cast<int32_t>(line.size()) * 8),
+                  static_cast<int>(std::count(line.begin(), line.end(), ',')));
+        EXPECT_EQ(ZkFieldNumberAt(work, msg, 32), 1);  // "SPA,"
+    }
+    EXPECT_EQ(work.lineText, nullptr);
+    // A line of the same length in the message's storage: "S" and commas.
+    std::string other(line.size(), ',');
+    other[0] = 'S';
+    msg.SetContent(other.c_str(), other.size() + 1);
+    EXPECT_EQ(ZkFieldNumberAt(work, msg, 64), 7);
 }
 
 TEST(ZkDxc51Device, OverheadMessageGoesToTheCdmaFrame) {
