@@ -129,19 +129,29 @@ constexpr size_t kNumberRoom = 400;
 // number whatever the rounding of the product, so those are written from
 // it; the rest (and values of 10^9 or more) as std::to_chars writes them
 // with a precision, which is what printf writes.
+// The digits of 0 to 99, two each.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 char* FixedChars(char* p, double v) {
     if (std::fabs(v) < 1e9) {
         const double y = std::fabs(v) * 1e6;
         const auto whole = static_cast<uint64_t>(y + 0.5);
         if (std::fabs(y - static_cast<double>(whole)) < 0.25) {
             if (std::signbit(v)) *p++ = '-';
-            p = std::to_chars(p, p + 32, whole / 1000000).ptr;
+            const auto units = static_cast<uint32_t>(whole / 1000000);
+            if (units < 10) {
+                *p++ = static_cast<char>('0' + units);
+            } else if (units < 100) {
+                std::memcpy(p, kPairs + 2 * units, 2);
+                p += 2;
+            } else {
+                p = std::to_chars(p, p + 32, units).ptr;
+            }
             *p++ = '.';
             // The six decimals two at a time.
-            static constexpr char kPairs[] =
-                "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                "8081828384858687888990919293949596979899";
             auto frac = static_cast<uint32_t>(whole % 1000000);
             for (int i = 4; i >= 0; i -= 2, frac /= 100) std::memcpy(p + i, kPairs + 2 * (frac % 100), 2);
             return p + 6;
@@ -233,32 +243,57 @@ bool WantDetail(const CZynExpandedMessage& exp) { return exp.m_WantDetail; }
 
 // ---- group rows ----
 
-// Writes the attributes of a group row's fields at the group's entry number
-// (the position of the group in its list), except the attributes the
-// callback writes under a channel or PN index: a row index must not land in
-// a per-channel array.
-void WriteGroupFields(const CZynFrameSegmentText& seg, const CZynFrameSegmentTextStruct& row, IZynDataState* ds,
-                      int32_t entry, ZynAttrId perChannelA = 0, ZynAttrId perChannelB = 0) {
-    if (!ds || ds->IsReadOnly()) return;
-    const std::span<const ZynRetVal> values = seg.GetValues();
-    const size_t n = std::min<size_t>(row.FieldCount < 0 ? 0 : static_cast<size_t>(row.FieldCount), values.size());
+// The group row in the thread's work object: its fields without labels,
+// and the fields whose attributes the group writes at its entry number (all
+// with an attribute, except type-0 fields and the attributes the callback
+// writes under a channel or PN index: a row index must not land in a
+// per-channel array). Kept for the rest of the message while the device's
+// line is known; made afresh for each call otherwise.
+void UseGroup(ZkEntryWork& work, const CZynFrameSegmentTextStruct& row, const CZynGenericHsMessage& msg,
+              ZynAttrId perChannelA, ZynAttrId perChannelB) {
+    const bool known = work.lineText == msg.GetText() && work.lineMsgLen == msg.GetMsgLen();
+    if (known && work.groupFields == row.Fields && work.groupCount == row.FieldCount &&
+        work.groupExceptA == perChannelA && work.groupExceptB == perChannelB && row.Fields)
+        return;
+    const size_t n = row.Fields && row.FieldCount > 0 ? static_cast<size_t>(row.FieldCount) : 0;
+    work.quietFields.assign(row.Fields, row.Fields + n);
+    work.writtenFields.clear();
     for (size_t i = 0; i < n; ++i) {
-        const MsgFieldText& f = row.Fields[i];
+        MsgFieldText& f = work.quietFields[i];
+        f.Label = nullptr;
         if (f.AttributeId == 0 || f.Type == ZYN_TT_SKIP) continue;
         if (f.AttributeId == perChannelA || f.AttributeId == perChannelB) continue;
-        const ZynRetVal& v = values[i];
-        if (v.IsHeld()) ds->SetValue(f.AttributeId, v, entry, ZYN_TIME_CURRENT);
+        work.writtenFields.push_back(static_cast<int32_t>(i));
+    }
+    work.groupFields = known ? row.Fields : nullptr;
+    work.groupCount = row.FieldCount;
+    work.groupExceptA = perChannelA;
+    work.groupExceptB = perChannelB;
+}
+
+// Writes the attributes of the group's fields (UseGroup) at its entry number.
+void WriteGroupFields(const ZkEntryWork& work, const CZynFrameSegmentTextStruct& row, IZynDataState* ds,
+                      int32_t entry) {
+    if (!ds || ds->IsReadOnly()) return;
+    const std::span<const ZynRetVal> values = work.seg.GetValues();
+    for (const int32_t i : work.writtenFields) {
+        if (static_cast<size_t>(i) >= values.size()) break;
+        const ZynRetVal& v = values[static_cast<size_t>(i)];
+        if (v.IsHeld()) ds->SetValue(row.Fields[i].AttributeId, v, entry, ZYN_TIME_CURRENT);
     }
 }
 
 // Reads one group of a list whose groups begin at field `firstField`, `size`
-// fields each, with the thread's segment object; gives the group's entry
-// number.
-int32_t ReadGroup(ZkEntryWork& work, int32_t& after, int32_t bitOffset, const CZynFrameSegmentTextStruct& row,
-                  const CZynGenericHsMessage& msg, int firstField, int size) {
-    after = work.seg.unpack(msg, row.Fields, row.FieldCount, bitOffset, nullptr, 0, true);
+// fields each, with the thread's segment object, and writes its fields'
+// attributes at its entry number (the position of the group in its list).
+int32_t ReadGroup(ZkEntryWork& work, int32_t bitOffset, const CZynFrameSegmentTextStruct& row,
+                  const CZynGenericHsMessage& msg, IZynDataState* ds, int firstField, int size,
+                  ZynAttrId perChannelA = 0, ZynAttrId perChannelB = 0) {
+    UseGroup(work, row, msg, perChannelA, perChannelB);
+    const int32_t after = work.seg.unpack(msg, work.quietFields.data(), row.FieldCount, bitOffset, nullptr, 0, true);
     const int field = ZkFieldNumberAt(work, msg, bitOffset);
-    return field > firstField && size > 0 ? (field - firstField) / size : 0;
+    WriteGroupFields(work, row, ds, field > firstField && size > 0 ? (field - firstField) / size : 0);
+    return after;
 }
 
 // First field and size of the groups of each list.
@@ -275,9 +310,7 @@ int32_t ControlChannelEntry(int32_t bitOffset, const CZynFrameSegmentTextStruct&
                             std::string_view name) {
     ZkEntryWork& work = ZkWork();
     const CZynFrameSegmentText& seg = work.seg;
-    int32_t after = bitOffset;
-    const int32_t entry = ReadGroup(work, after, bitOffset, row, msg, kCtrlChannelField, kCtrlChannelSize);
-    WriteGroupFields(seg, row, ds, entry);
+    const int32_t after = ReadGroup(work, bitOffset, row, msg, ds, kCtrlChannelField, kCtrlChannelSize);
     const ZynRetVal &ch = At(seg, 0), &rssi = At(seg, 1);
     if (!ch.IsHeld() || !rssi.IsHeld()) return after;
     const int32_t channel = Int(ch);
@@ -293,9 +326,7 @@ int32_t HandoffPilotEntry(int32_t bitOffset, const CZynFrameSegmentTextStruct& r
                           std::string_view when) {
     ZkEntryWork& work = ZkWork();
     const CZynFrameSegmentText& seg = work.seg;
-    int32_t after = bitOffset;
-    const int32_t entry = ReadGroup(work, after, bitOffset, row, msg, firstField, kPilotSize);
-    WriteGroupFields(seg, row, ds, entry);
+    const int32_t after = ReadGroup(work, bitOffset, row, msg, ds, firstField, kPilotSize);
     const ZynRetVal &pnValue = At(seg, 1), &ecioValue = At(seg, 3);
     if (!pnValue.IsHeld() || !ecioValue.IsHeld()) return after;
     const int32_t pn = Int(pnValue);
@@ -319,9 +350,7 @@ ZK_CALLBACK(DecodeActivePnEcIoList) {
     (void)unused, (void)device, (void)cells;
     ZkEntryWork& work = ZkWork();
     const CZynFrameSegmentText& seg = work.seg;
-    int32_t after = bitOffset;
-    const int32_t entry = ReadGroup(work, after, bitOffset, row, msg, kPcPilotField, kPilotSize);
-    WriteGroupFields(seg, row, ds, entry);
+    const int32_t after = ReadGroup(work, bitOffset, row, msg, ds, kPcPilotField, kPilotSize);
     const ZynRetVal &pnValue = At(seg, 1), &ecioValue = At(seg, 3);
     if (!pnValue.IsHeld()) return after;
     const int32_t pn = Int(pnValue);
@@ -361,9 +390,7 @@ ZK_CALLBACK(DecodeSelectChannelList) {
     (void)unused, (void)device, (void)cells;
     ZkEntryWork& work = ZkWork();
     const CZynFrameSegmentText& seg = work.seg;
-    int32_t after = bitOffset;
-    const int32_t entry = ReadGroup(work, after, bitOffset, row, msg, kCnChannelField, kCnChannelSize);
-    WriteGroupFields(seg, row, ds, entry);
+    const int32_t after = ReadGroup(work, bitOffset, row, msg, ds, kCnChannelField, kCnChannelSize);
     if (!At(seg, 1).IsHeld()) return after;
     const int32_t channel = Int(At(seg, 1));
     const bool text = WantDetail(exp);
@@ -395,9 +422,8 @@ ZK_CALLBACK(DecodeNeighborRssiList) {
     (void)unused, (void)device, (void)cells;
     ZkEntryWork& work = ZkWork();
     const CZynFrameSegmentText& seg = work.seg;
-    int32_t after = bitOffset;
-    const int32_t entry = ReadGroup(work, after, bitOffset, row, msg, kNbNeighborField, kNbNeighborSize);
-    WriteGroupFields(seg, row, ds, entry, kNborRssi, kNborDvcc);
+    const int32_t after =
+        ReadGroup(work, bitOffset, row, msg, ds, kNbNeighborField, kNbNeighborSize, kNborRssi, kNborDvcc);
     if (!At(seg, 1).IsHeld()) return after;
     const int32_t channel = Int(At(seg, 1));
     const bool text = WantDetail(exp);

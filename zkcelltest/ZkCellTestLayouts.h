@@ -95,6 +95,15 @@ struct ZkEntryWork {
     size_t lineLen = 0;              // characters before the NUL (at most INT32_MAX / 8)
     size_t countedTo = 0;            // commas counted in [0, countedTo) ...
     int countedFields = 0;           // ... are this many
+    // The group row of the list read last while the line is known: its
+    // fields without their labels (the callbacks read the values and make
+    // their own texts) and the fields whose attributes the group writes at
+    // its entry number; forgotten with the line.
+    const MsgFieldText* groupFields = nullptr;  // null: none kept
+    int32_t groupCount = 0;
+    ZynAttrId groupExceptA = 0, groupExceptB = 0;
+    std::vector<MsgFieldText> quietFields;
+    std::vector<int32_t> writtenFields;
 };
 // This thread's work object (one call, so that a callback reaches it once).
 ZkEntryWork& ZkWork();

@@ -5,6 +5,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "IZynSchemaAccessor.h"
 #include "zkcelltest/ZkCellTestLayouts.h"
@@ -58,11 +61,25 @@ bool ZkFieldBitPos(const CZynGenericHsMessage& msg, int n, int32_t& bitPos) {
 
 namespace {
 
-// The commas of text[from, to): eight characters at a time, a mask of the
-// bytes that are commas (exact), counted.
+// The commas of text[from, to): sixteen characters at a time where SSE2 is
+// there (each byte of a sum counts the commas of its column, summed before
+// it could overflow), then eight at a time, a mask of the bytes that are
+// commas (exact), counted.
 int CountCommas(const char* text, size_t from, size_t to) {
     size_t i = from;
     int n = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    while (i + 16 <= to) {
+        __m128i sums = _mm_setzero_si128();
+        for (int k = 0; k < 255 && i + 16 <= to; ++k, i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(chunk, comma));  // a hit is -1
+        }
+        const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+        n += _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_srli_si128(total, 8));
+    }
+#endif
     constexpr uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL, kComma = kOnes * ',';
     for (; i + 8 <= to; i += 8) {
         uint64_t word;
@@ -129,6 +146,7 @@ ZkLineScope::ZkLineScope(const CZynGenericHsMessage& msg, size_t lineLength)
     m_Work.lineLen = std::min<size_t>(lineLength, INT32_MAX / 8);
     m_Work.countedTo = 0;
     m_Work.countedFields = 0;
+    m_Work.groupFields = nullptr;
 }
 
 ZkLineScope::~ZkLineScope() {
@@ -137,6 +155,7 @@ ZkLineScope::~ZkLineScope() {
     m_Work.lineLen = m_Len;
     m_Work.countedTo = m_CountedTo;
     m_Work.countedFields = m_CountedFields;
+    m_Work.groupFields = nullptr;
 }
 
 std::string ZkLineField(const CZynGenericHsMessage& msg, int n) {
