@@ -258,9 +258,11 @@ void UseGroup(ZkEntryWork& work, const CZynFrameSegmentTextStruct& row, const CZ
     const size_t n = row.Fields && row.FieldCount > 0 ? static_cast<size_t>(row.FieldCount) : 0;
     work.quietFields.assign(row.Fields, row.Fields + n);
     work.writtenFields.clear();
+    work.groupCommas = true;
     for (size_t i = 0; i < n; ++i) {
         MsgFieldText& f = work.quietFields[i];
         f.Label = nullptr;
+        work.groupCommas = work.groupCommas && f.Separator && f.Separator[0] == ',' && f.Separator[1] == '\0';
         if (f.AttributeId == 0 || f.Type == ZYN_TT_SKIP) continue;
         if (f.AttributeId == perChannelA || f.AttributeId == perChannelB) continue;
         work.writtenFields.push_back(static_cast<int32_t>(i));
@@ -292,6 +294,14 @@ int32_t ReadGroup(ZkEntryWork& work, int32_t bitOffset, const CZynFrameSegmentTe
     UseGroup(work, row, msg, perChannelA, perChannelB);
     const int32_t after = work.seg.unpack(msg, work.quietFields.data(), row.FieldCount, bitOffset, nullptr, 0, true);
     const int field = ZkFieldNumberAt(work, msg, bitOffset);
+    // A group read whole (the line goes on after it) ended each field at its
+    // comma: the next entry's count goes on from its end, with no counting.
+    const int64_t lineEndBits = static_cast<int64_t>(std::min<size_t>(msg.GetMsgLen(), INT32_MAX / 8)) * 8;
+    if (work.groupCommas && work.groupFields == row.Fields && bitOffset > 0 && after < lineEndBits &&
+        work.countedTo == static_cast<size_t>(bitOffset) / 8 && static_cast<size_t>(after) / 8 <= work.lineLen) {
+        work.countedTo = static_cast<size_t>(after) / 8;
+        work.countedFields = field + row.FieldCount;
+    }
     WriteGroupFields(work, row, ds, field > firstField && size > 0 ? (field - firstField) / size : 0);
     return after;
 }

@@ -102,6 +102,7 @@ struct ZkEntryWork {
     const MsgFieldText* groupFields = nullptr;  // null: none kept
     int32_t groupCount = 0;
     ZynAttrId groupExceptA = 0, groupExceptB = 0;
+    bool groupCommas = false;  // every field of the group ends at a single ","
     std::vector<MsgFieldText> quietFields;
     std::vector<int32_t> writtenFields;
 };
