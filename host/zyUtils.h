@@ -1,6 +1,8 @@
 // Text-line, field, hexadecimal and string helpers of the host.
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,6 +51,47 @@ struct ZyPlainDecimal {
     double Value() const;  // only when Exact()
 };
 ZyPlainDecimal zyReadPlainDecimal(const char* b, const char* e);
+
+// Inline: the readers call them for every number of a line.
+inline ZyPlainDecimal zyReadPlainDecimal(const char* b, const char* e) {
+    ZyPlainDecimal d;
+    const char* p = b;
+    if (p < e && (*p == '-' || *p == '+')) d.m_Negative = *p++ == '-';
+    // The digits go into the mantissa (it wraps past 19 digits, where the
+    // value is not exact anyway); the zeros before the first other digit,
+    // across the point, are not significant.
+    uint64_t m = 0;
+    const char* const whole = p;
+    for (; p < e && static_cast<unsigned>(*p - '0') <= 9; ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+    const size_t wholeDigits = static_cast<size_t>(p - whole);
+    size_t leading = 0;
+    while (leading < wholeDigits && whole[leading] == '0') ++leading;
+    size_t fraction = 0;
+    if (p < e && *p == '.') {
+        const char* const part = ++p;
+        for (; p < e && static_cast<unsigned>(*p - '0') <= 9; ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+        fraction = static_cast<size_t>(p - part);
+        if (leading == wholeDigits) {
+            size_t z = 0;
+            while (z < fraction && part[z] == '0') ++z;
+            leading += z;
+        }
+    }
+    const size_t digits = wholeDigits + fraction;
+    d.m_Mantissa = m;
+    d.m_Significant = static_cast<int>(std::min<size_t>(digits - leading, INT_MAX));
+    d.m_Fraction = static_cast<int>(std::min<size_t>(fraction, INT_MAX));
+    d.m_AnyDigit = digits > 0;
+    d.m_End = p;
+    return d;
+}
+
+inline double ZyPlainDecimal::Value() const {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double v = static_cast<double>(m_Mantissa) / kPow10[m_Fraction];
+    return m_Negative ? -v : v;
+}
 
 // atoi/atof as the C library reads them (never reading past the text).
 int32_t zyAtoi(const std::string& text);

@@ -28,23 +28,37 @@ bool IsLineEnd(uint8_t c) { return c == 0 || c == '\r' || c == '\n'; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The long numbers of ParseInteger and ParseReal, through the C library
+// (range checked there); kept out of line, so that the short numbers' path
+// stays small.
+[[gnu::noinline]] bool ParseLongInteger(const char* b, const char* e, int64_t& out) {
+    const std::string copy(b, e);
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(copy.c_str(), &end, 10);
+    if (errno != 0 || end == copy.c_str() || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+[[gnu::noinline]] bool ParseRealByLibrary(const char* b, const char* e, double& out) {
+    const std::string copy(b, e);
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(copy.c_str(), &end);
+    if (end == copy.c_str() || *end != '\0' || errno == ERANGE) return false;
+    out = v;
+    return true;
+}
+
 // An integer of the whole text [b, e): an optional sign and decimal digits.
 bool ParseInteger(const char* b, const char* e, int64_t& out) {
     if (b == e) return false;
     const char* p = b;
     bool negative = false;
     if (*p == '-' || *p == '+') negative = *p++ == '-';
-    if (p == e || e - p > 18) {
-        // Long numbers go through the C library (range checked there).
-        if (p == e) return false;
-        const std::string copy(b, e);
-        char* end = nullptr;
-        errno = 0;
-        const long long v = std::strtoll(copy.c_str(), &end, 10);
-        if (errno != 0 || end == copy.c_str() || *end != '\0') return false;
-        out = v;
-        return true;
-    }
+    if (p == e) return false;
+    if (e - p > 18) return ParseLongInteger(b, e, out);
     int64_t v = 0;
     for (; p < e; ++p) {
         const unsigned d = static_cast<unsigned char>(*p) - '0';
@@ -63,7 +77,7 @@ bool ParseReal(const char* b, const char* e, double& out, CZynFrameSegment::Deci
     dec.m_Plain = false;
     if (b == e) return false;
     const unsigned char c0 = static_cast<unsigned char>(*b);
-    if (!(std::isdigit(c0) || *b == '-' || *b == '+' || *b == '.')) return false;
+    if (!(static_cast<unsigned>(c0 - '0') <= 9 || *b == '-' || *b == '+' || *b == '.')) return false;
     const ZyPlainDecimal d = zyReadPlainDecimal(b, e);
     if (d.Exact() && d.m_End == e) {
         out = d.Value();
@@ -73,13 +87,7 @@ bool ParseReal(const char* b, const char* e, double& out, CZynFrameSegment::Deci
         dec.m_Plain = true;
         return true;
     }
-    const std::string copy(b, e);
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(copy.c_str(), &end);
-    if (end == copy.c_str() || *end != '\0' || errno == ERANGE) return false;
-    out = v;
-    return true;
+    return ParseRealByLibrary(b, e, out);
 }
 
 // Makes out a held value of a plain type (the union zero beyond the member).
