@@ -150,6 +150,11 @@ public:
 
     // True when the detail, deferred fields included, is empty.
     bool DetailEmpty() const { return m_Detail.empty() && m_DeferredRuns.empty(); }
+    // True when the detail ends with "\n" (a deferred field's text never does).
+    bool DetailEndsLine() const {
+        if (!m_DeferredRuns.empty() && m_DeferredRuns.back().m_At == m_Detail.size()) return false;
+        return !m_Detail.empty() && m_Detail.back() == '\n';
+    }
     // Makes the text of the deferred fields in place: m_Detail is the whole detail after it.
     void ResolveDetail();
     // Appends to out the detail made of a literal part and the deferred runs

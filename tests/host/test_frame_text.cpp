@@ -497,8 +497,15 @@ int32_t LiteralThenRead(int32_t bitOffset, const CZynFrameSegmentTextStruct& row
                         IZydCellRefs_Search*) {
     CZynFrameSegmentText seg;
     const int32_t after = seg.unpack(msg, row.Fields, row.FieldCount, bitOffset, ds, 0, false);
-    exp.m_Detail += " <" + seg.GetValue(0).AsString() + ">";
-    if (seg.GetValue(0).AsString() == "read") {
+    const std::string what = seg.GetValue(0).AsString();
+    if (what == "ask" || what == "nl") {
+        // Asked without resolving: what the detail holds so far, deferred fields included.
+        exp.m_Detail += exp.DetailEmpty() ? "(empty)" : exp.DetailEndsLine() ? "(line ended)" : "(in a line)";
+        if (what == "nl") exp.m_Detail += "\r\n";
+        return after;
+    }
+    exp.m_Detail += " <" + what + ">";
+    if (what == "read") {
         exp.ResolveDetail();
         exp.m_Detail += exp.m_Detail.empty() || exp.m_Detail.back() != '>' ? " (?)" : " (ends with >)";
     }
@@ -539,6 +546,9 @@ TEST(FrameTextDeferred, ResolvedDetailIsTheTextMadeAtOnce) {
         {"detail read inside", 3, "k,1.25,3,x,4,1,read"},
         {"everything", 4, "k,-0.000001,3,x,4,9,lit,-60.5,name with spaces"},
         {"only a literal first", -1, "read,5,tail"},
+        {"asked after fields", 3, "k,1.25,3,x,4,1,ask"},
+        {"asked first", -1, "ask,5,tail"},
+        {"asked after a line end", -1, "nl,5,tail"},
         {"truncated", 4, "k,1.5,3"},
     };
     for (const Case& c : cases) {

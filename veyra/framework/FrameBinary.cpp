@@ -386,17 +386,16 @@ CZynFrameBinaryMsg::~CZynFrameBinaryMsg() {
 
 void CZynFrameBinaryMsg::AppendText(const std::string& text) {
     if (text.empty()) return;
-    m_Exp.ResolveDetail();  // the join depends on how the detail ends
     std::string& detail = m_Exp.m_Detail;
     const std::string_view lineEnd = m_Exp.LineEnd();
-    if (detail.empty()) {
+    if (m_Exp.DetailEmpty()) {
         size_t from = 0;
         while (!lineEnd.empty() && text.compare(from, lineEnd.size(), lineEnd) == 0) from += lineEnd.size();
         detail.append(text, from, std::string::npos);
         return;
     }
     const bool startsLine = !lineEnd.empty() && text.compare(0, lineEnd.size(), lineEnd) == 0;
-    if (!startsLine && detail.back() != '\n') detail += ", ";
+    if (!startsLine && !m_Exp.DetailEndsLine()) detail += ", ";
     detail += text;
 }
 

@@ -27,9 +27,8 @@ std::string Hex(const uint8_t* bytes, size_t count) {
 __attribute__((format(printf, 3, 0))) static void AppendLine(CZynExpandedMessage& exp, bool join, const char* fmt,
                                                                va_list args) {
     if (!exp.m_WantDetail) return;
-    if (join) exp.ResolveDetail();  // the join depends on how the detail ends
     std::string& d = exp.m_Detail;
-    if (join && !d.empty() && d.back() != '\n') AppendLineEnd(exp);
+    if (join && !exp.DetailEmpty() && !exp.DetailEndsLine()) AppendLineEnd(exp);
     d += exp.m_Indent;
     zyAppendV(d, fmt, args);
     if (!join) AppendLineEnd(exp);
