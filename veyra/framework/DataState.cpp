@@ -28,30 +28,25 @@ void DataState::BeginMessage(int32_t msgNumber, int64_t relTimeMs) {
 
 void DataState::AddDiscriminator(ZynAttrId id) {
     m_ByDiscriminator.try_emplace(id);
+    m_KeepsWrites = true;
 }
 
-// Writes a value in place: fill sets the type and value of the slot's value
-// (all of them: the slot's text and union are what an earlier value left), or
-// the value is cleared. No value is built and copied on the way.
+// Writes a value in place: fill sets the type, value and text of the slot's
+// value (all of them: the slot holds what a value before left), or the value
+// is cleared. No value is built and copied on the way.
 template <class Fill>
-ZysRetc DataState::Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, bool cleared, Fill&& fill) {
+[[gnu::flatten]] ZysRetc DataState::Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, bool cleared, Fill&& fill) {
     if (m_ReadOnly) return ZYS_OK;
     const bool streamLevel = (time == ZYN_TIME_STREAM);
     Map& map = streamLevel ? m_Stream : m_Values;
     Slot& slot = map[Key{id, index}];
     if (slot.m_WrittenIn != m_Sequence) {
-        // The value as it stood before this message becomes the previous one;
-        // the texts change places, so no text is copied or freed.
-        ZynRetVal& previous = slot.m_Previous;
-        const ZynRetVal& current = slot.m_Value;
-        previous.m_Status = current.m_Status;
-        previous.m_Type = current.m_Type;
-        previous.m_Value = current.m_Value;
-        previous.m_Stamp = current.m_Stamp;
-        if (!previous.m_Text.empty() || !current.m_Text.empty()) previous.m_Text.swap(slot.m_Value.m_Text);
+        // The first write of this message: the latest value becomes the
+        // previous one where it stands, the older one is written over.
+        slot.m_Latest ^= 1;
         slot.m_WrittenIn = m_Sequence;
     }
-    ZynRetVal& value = slot.m_Value;
+    ZynRetVal& value = slot.Latest();
     if (cleared) {
         ResetInPlace(value);
     } else {
@@ -59,37 +54,24 @@ ZysRetc DataState::Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, bool cl
         fill(value);
     }
     value.m_Stamp = m_CurrentMsg;
+    if (m_KeepsWrites && !streamLevel) KeepWrite(id, index, cleared, value);
+    if (m_RecordWrites) m_Writes.emplace_back(id, index, streamLevel, cleared, value);
+    return ZYS_OK;
+}
 
-    if (!streamLevel && !cleared && !m_KeptValues.empty() && value.IsNumeric()) {
+[[gnu::noinline]] void DataState::KeepWrite(ZynAttrId id, ZynAttrIndex index, bool cleared, const ZynRetVal& value) {
+    if (!cleared && value.IsNumeric()) {
         for (auto& [keptId, values] : m_KeptValues)
             if (keptId == id) values.insert(value.AsInt64());
     }
-    if (!streamLevel && !m_ByDiscriminator.empty()) {
-        // Every write, the discriminator's own included, is kept under the
-        // discriminator's value as it stands after the write.
-        for (auto& [discId, byKey] : m_ByDiscriminator) {
-            const Slot* disc = m_Values.Find(Key{discId, 0});
-            if (!disc || !disc->m_Value.IsHeld()) continue;
-            // The slot reference stays valid: these writes go into other tables.
-            byKey[disc->m_Value.AsInt64()][Key{id, index}].m_Value = value;
-        }
+    // Every write, the discriminator's own included, is kept under the
+    // discriminator's value as it stands after the write.
+    for (auto& [discId, byKey] : m_ByDiscriminator) {
+        const Slot* disc = m_Values.Find(Key{discId, 0});
+        if (!disc || !disc->Latest().IsHeld()) continue;
+        // The value reference stays valid: these writes go into other tables.
+        byKey[disc->Latest().AsInt64()][Key{id, index}].Latest() = value;
     }
-    if (m_RecordWrites) {
-        // The new write's value is filled field by field: its text is
-        // empty, and only a text value copies one.
-        AttributeWrite& w = m_Writes.emplace_back();
-        w.m_Id = id;
-        w.m_Index = index;
-        w.m_StreamLevel = streamLevel;
-        w.m_Cleared = cleared;
-        ZynRetVal& written = w.m_Value;
-        written.m_Status = value.m_Status;
-        written.m_Type = value.m_Type;
-        written.m_Value = value.m_Value;
-        written.m_Stamp = value.m_Stamp;
-        if (!value.m_Text.empty()) written.m_Text = value.m_Text;
-    }
-    return ZYS_OK;
 }
 
 namespace {
@@ -139,7 +121,8 @@ ZysRetc DataState::SetValue(ZynAttrId id, const ZynRetVal& value, ZynAttrIndex i
     return Store(id, index, time, !value.IsHeld(), [&](ZynRetVal& out) {
         out.m_Type = value.m_Type;
         out.m_Value = value.m_Value;
-        out.m_Text = value.m_Text;
+        // Most values are numbers: no text to copy, none to empty.
+        if (!value.m_Text.empty() || !out.m_Text.empty()) out.m_Text = value.m_Text;
     });
 }
 
@@ -159,14 +142,14 @@ static ZysRetc Answer(ZynRetVal& out, const ZynRetVal* v) {
 ZysRetc DataState::GetValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
     m_Consulted = true;
     const Slot* s = Find(id, index, time);
-    return Answer(out, s ? &s->m_Value : nullptr);
+    return Answer(out, s ? &s->Latest() : nullptr);
 }
 
 ZysRetc DataState::GetLastValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
     m_Consulted = true;
     const Slot* s = Find(id, index, time);
     if (!s) return Answer(out, nullptr);
-    return Answer(out, s->m_WrittenIn == m_Sequence ? &s->m_Previous : &s->m_Value);
+    return Answer(out, s->m_WrittenIn == m_Sequence ? &s->Previous() : &s->Latest());
 }
 
 ZysRetc DataState::GetIndexedValue(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
@@ -177,6 +160,7 @@ void DataState::KeepWrittenValues(ZynAttrId id) {
     for (const auto& kept : m_KeptValues)
         if (kept.first == id) return;
     m_KeptValues.emplace_back(id, std::set<int64_t>());
+    m_KeepsWrites = true;
 }
 
 std::vector<int64_t> DataState::GetKeptValues(ZynAttrId id) const {
@@ -187,8 +171,8 @@ std::vector<int64_t> DataState::GetKeptValues(ZynAttrId id) const {
 
 bool DataState::GetValueWrittenInThisMessage(ZynRetVal& out, ZynAttrId id, ZynAttrIndex index) const {
     const Slot* s = m_Values.Find(Key{id, index});
-    if (!s || s->m_WrittenIn != m_Sequence || !s->m_Value.IsHeld()) return false;
-    out = s->m_Value;
+    if (!s || s->m_WrittenIn != m_Sequence || !s->Latest().IsHeld()) return false;
+    out = s->Latest();
     return true;
 }
 
@@ -196,7 +180,7 @@ std::vector<ZynRetVal> DataState::GetHeldValues(ZynAttrId id) const {
     std::vector<ZynRetVal> out;
     for (const Map* map : {&m_Values, &m_Stream})
         map->ForEach([&](const Key& key, const Slot& slot) {
-            if (key.id == id && slot.m_Value.IsHeld()) out.push_back(slot.m_Value);
+            if (key.id == id && slot.Latest().IsHeld()) out.push_back(slot.Latest());
         });
     return out;
 }
@@ -215,7 +199,7 @@ ZysRetc DataState::GetValueByDiscriminator(ZynRetVal& out, ZynAttrId discriminat
     auto k = d->second.find(key);
     if (k == d->second.end()) return Answer(out, nullptr);
     const Slot* v = k->second.Find(Key{attrId, index});
-    return Answer(out, v ? &v->m_Value : nullptr);
+    return Answer(out, v ? &v->Latest() : nullptr);
 }
 
 IZynSchemaAccessor2* DataState::GetSchema() const { return GetSchemaDefsDynamic(); }

@@ -20,6 +20,18 @@ struct AttributeWrite {
     bool m_StreamLevel = false;  // written at time 0
     bool m_Cleared = false;
     ZynRetVal m_Value;
+
+    AttributeWrite() = default;
+    // The write of value, built in place: the text is copied only when the
+    // value has one (most values are numbers).
+    AttributeWrite(ZynAttrId id, ZynAttrIndex index, bool streamLevel, bool cleared, const ZynRetVal& value)
+        : m_Id(id),
+          m_Index(index),
+          m_StreamLevel(streamLevel),
+          m_Cleared(cleared),
+          m_Value{value.m_Status, value.m_Type, value.m_Value, std::string(), value.m_Stamp} {
+        if (!value.m_Text.empty()) m_Value.m_Text = value.m_Text;
+    }
 };
 
 class DataState : public IZynDataState {
@@ -63,7 +75,7 @@ public:
     bool HoldsValue(ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
         m_Consulted = true;
         const Slot* s = Find(id, index, time);
-        return s && s->m_Value.IsHeld();
+        return s && s->Latest().IsHeld();
     }
     // An index from which on the attribute holds nothing (at this time's
     // store): no value was ever written at it or past it. Asks no value.
@@ -111,10 +123,17 @@ private:
         ZynAttrIndex index;
         bool operator==(const Key& o) const { return id == o.id && index == o.index; }
     };
+    // Two values: the latest (m_Status non-zero when absent) and the one as it
+    // stood before the message that last wrote it. The first write of a
+    // message turns the older into the latest and fills it whole, so the
+    // value before the message stays where it is and nothing is copied.
     struct Slot {
-        ZynRetVal m_Value;       // latest (m_Status non-zero when absent)
-        ZynRetVal m_Previous;    // as it stood before the message that last wrote it
+        ZynRetVal m_Values[2];
         int64_t m_WrittenIn = -1;  // sequence number of the message that last wrote it
+        uint8_t m_Latest = 0;      // which of m_Values is the latest
+        ZynRetVal& Latest() { return m_Values[m_Latest]; }
+        const ZynRetVal& Latest() const { return m_Values[m_Latest]; }
+        const ZynRetVal& Previous() const { return m_Values[m_Latest ^ 1]; }
     };
     // Open-addressing table from (identifier, index) to a slot: the probed
     // buckets hold only the packed key and the slot's number (16 bytes, four
@@ -123,28 +142,31 @@ private:
     // (the high bits of key x 2^64/phi, so keys that differ only in the
     // identifier or only in the index spread alike). Nothing is ever erased.
     // References stay valid until the next insertion.
+    // A decoder writes its fields in the same order message after message, so
+    // a write first tries the slot made next after the one written last: most
+    // writes find theirs there, without hashing or probing.
     class Map {
     public:
+        Map() { Grow(); }
         Slot& operator[](const Key& k) {
-            if (!m_Slots.empty()) {
-                const uint64_t packed = Pack(k);
-                const size_t mask = m_Buckets.size() - 1;
-                for (size_t i = Hash(packed);; i = (i + 1) & mask) {
-                    const Bucket& b = m_Buckets[i];
-                    if (b.m_Slot == kEmpty) break;
-                    if (b.m_Key == packed) return m_Slots[b.m_Slot].second;
+            const uint64_t packed = Pack(k);
+            if (m_Next < m_Slots.size() && m_Slots[m_Next].m_Key == packed) return m_Slots[m_Next++].m_Slot;
+            for (size_t i = Hash(packed);; i = (i + 1) & m_Mask) {
+                const Bucket& b = m_Buckets[i];
+                if (b.m_Slot == kEmpty) break;
+                if (b.m_Key == packed) {
+                    m_Next = static_cast<size_t>(b.m_Slot) + 1;
+                    return m_Slots[b.m_Slot].m_Slot;
                 }
             }
             return Insert(k);
         }
         const Slot* Find(const Key& k) const {
-            if (m_Slots.empty()) return nullptr;
             const uint64_t packed = Pack(k);
-            const size_t mask = m_Buckets.size() - 1;
-            for (size_t i = Hash(packed);; i = (i + 1) & mask) {
+            for (size_t i = Hash(packed);; i = (i + 1) & m_Mask) {
                 const Bucket& b = m_Buckets[i];
                 if (b.m_Slot == kEmpty) return nullptr;
-                if (b.m_Key == packed) return &m_Slots[b.m_Slot].second;
+                if (b.m_Key == packed) return &m_Slots[b.m_Slot].m_Slot;
             }
         }
         size_t size() const { return m_Slots.size(); }
@@ -156,7 +178,7 @@ private:
         // Calls fn(key, slot) for every entry, in the order they were made.
         template <class Fn>
         void ForEach(Fn&& fn) const {
-            for (const Entry& e : m_Slots) fn(e.first, e.second);
+            for (const Entry& e : m_Slots) fn(Unpack(e.m_Key), e.m_Slot);
         }
 
     private:
@@ -166,46 +188,55 @@ private:
             uint32_t m_Slot = kEmpty;
         };
         struct Entry {
-            Key first;
-            Slot second;
+            uint64_t m_Key;  // packed
+            Slot m_Slot;
         };
         static uint64_t Pack(const Key& k) {
             return (static_cast<uint64_t>(static_cast<uint32_t>(k.id)) << 32) | static_cast<uint32_t>(k.index);
+        }
+        static Key Unpack(uint64_t packed) {
+            return Key{static_cast<ZynAttrId>(static_cast<uint32_t>(packed >> 32)),
+                       static_cast<ZynAttrIndex>(static_cast<uint32_t>(packed))};
         }
         size_t Hash(uint64_t packed) const { return static_cast<size_t>((packed * 0x9E3779B97F4A7C15ULL) >> m_Shift); }
         // A key not in the table yet: a new slot for it.
         [[gnu::noinline]] Slot& Insert(const Key& k) {
             if ((m_Slots.size() + 1) * 2 > m_Buckets.size()) Grow();
             const uint64_t packed = Pack(k);
-            const size_t mask = m_Buckets.size() - 1;
             size_t i = Hash(packed);
-            while (m_Buckets[i].m_Slot != kEmpty) i = (i + 1) & mask;
+            while (m_Buckets[i].m_Slot != kEmpty) i = (i + 1) & m_Mask;
             m_Buckets[i] = Bucket{packed, static_cast<uint32_t>(m_Slots.size())};
-            m_Slots.push_back(Entry{k, Slot()});
+            m_Slots.push_back(Entry{packed, Slot()});
+            m_Next = m_Slots.size();
             int64_t& bound = m_IndexBound[k.id];
             if (k.index >= bound) bound = static_cast<int64_t>(k.index) + 1;
-            return m_Slots.back().second;
+            return m_Slots.back().m_Slot;
         }
         void Grow() {
             const size_t size = m_Buckets.empty() ? 16 : m_Buckets.size() * 2;
             m_Shift = 64 - std::countr_zero(size);
             m_Buckets.assign(size, Bucket());
-            const size_t mask = size - 1;
+            m_Mask = size - 1;
             for (size_t n = 0; n < m_Slots.size(); ++n) {
-                const uint64_t packed = Pack(m_Slots[n].first);
+                const uint64_t packed = m_Slots[n].m_Key;
                 size_t i = Hash(packed);
-                while (m_Buckets[i].m_Slot != kEmpty) i = (i + 1) & mask;
+                while (m_Buckets[i].m_Slot != kEmpty) i = (i + 1) & m_Mask;
                 m_Buckets[i] = Bucket{packed, static_cast<uint32_t>(n)};
             }
         }
         std::vector<Bucket> m_Buckets;
         std::vector<Entry> m_Slots;
         std::unordered_map<ZynAttrId, int64_t> m_IndexBound;  // kept as slots are made
+        size_t m_Mask = 0;  // m_Buckets.size() - 1
+        size_t m_Next = 0;  // the slot tried first
         int m_Shift = 64;
     };
 
     template <class Fill>
     ZysRetc Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, bool cleared, Fill&& fill);
+    // The kept values and the discriminators' stores of a write at time
+    // 0x7fffffff (only when there are any).
+    void KeepWrite(ZynAttrId id, ZynAttrIndex index, bool cleared, const ZynRetVal& value);
     const Slot* Find(ZynAttrId id, ZynAttrIndex index, ZynTime time) const {
         return (time == ZYN_TIME_STREAM ? m_Stream : m_Values).Find(Key{id, index});
     }
@@ -221,6 +252,7 @@ private:
     bool m_ReadOnly = false;
     mutable bool m_Consulted = false;
     bool m_RecordWrites = true;
+    bool m_KeepsWrites = false;  // kept values or discriminators: KeepWrite has work
     uint64_t* m_StreamFlags = nullptr;
 };
 
