@@ -150,7 +150,7 @@ private:
         Map() { Grow(); }
         Slot& operator[](const Key& k) {
             const uint64_t packed = Pack(k);
-            if (m_Next < m_Slots.size() && m_Slots[m_Next].m_Key == packed) return m_Slots[m_Next++].m_Slot;
+            if (m_Next < m_Count && m_Slots[m_Next].m_Key == packed) return m_Slots[m_Next++].m_Slot;
             for (size_t i = Hash(packed);; i = (i + 1) & m_Mask) {
                 const Bucket& b = m_Buckets[i];
                 if (b.m_Slot == kEmpty) break;
@@ -159,7 +159,7 @@ private:
                     return m_Slots[b.m_Slot].m_Slot;
                 }
             }
-            return Insert(k);
+            return Insert(packed);
         }
         const Slot* Find(const Key& k) const {
             const uint64_t packed = Pack(k);
@@ -200,14 +200,15 @@ private:
         }
         size_t Hash(uint64_t packed) const { return static_cast<size_t>((packed * 0x9E3779B97F4A7C15ULL) >> m_Shift); }
         // A key not in the table yet: a new slot for it.
-        [[gnu::noinline]] Slot& Insert(const Key& k) {
+        [[gnu::noinline]] Slot& Insert(uint64_t packed) {
             if ((m_Slots.size() + 1) * 2 > m_Buckets.size()) Grow();
-            const uint64_t packed = Pack(k);
+            const Key k = Unpack(packed);
             size_t i = Hash(packed);
             while (m_Buckets[i].m_Slot != kEmpty) i = (i + 1) & m_Mask;
             m_Buckets[i] = Bucket{packed, static_cast<uint32_t>(m_Slots.size())};
             m_Slots.push_back(Entry{packed, Slot()});
-            m_Next = m_Slots.size();
+            m_Count = m_Slots.size();
+            m_Next = m_Count;
             int64_t& bound = m_IndexBound[k.id];
             if (k.index >= bound) bound = static_cast<int64_t>(k.index) + 1;
             return m_Slots.back().m_Slot;
@@ -228,7 +229,8 @@ private:
         std::vector<Entry> m_Slots;
         std::unordered_map<ZynAttrId, int64_t> m_IndexBound;  // kept as slots are made
         size_t m_Mask = 0;  // m_Buckets.size() - 1
-        size_t m_Next = 0;  // the slot tried first
+        size_t m_Next = 0;   // the slot tried first
+        size_t m_Count = 0;  // m_Slots.size()
         int m_Shift = 64;
     };
 
