@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "ZynTypes.h"
 
@@ -40,6 +41,11 @@ public:
     // A line longer than maxChars is cut there and the rest of it is skipped.
     // ZYS_OK when a line was read (an empty one too), ZYS_END_OR_LENGTH at the end.
     ZysRetc ReadLine(std::string& line, size_t maxChars);
+    // The same line as ReadLine reads, without copying it where it can: the
+    // view points into the read-ahead buffer when the whole line and its end
+    // lie there, else into spill (filled as ReadLine fills a line). The view
+    // is valid until the next read, seek or close of the file.
+    ZysRetc ReadLineView(std::string_view& line, std::string& spill, size_t maxChars);
 
     // Last modification time; false when it cannot be read.
     bool GetModificationTime(std::time_t& t) const;
@@ -51,7 +57,8 @@ private:
     std::string m_Path;
     int64_t m_Length = 0;
     int64_t m_Pos = 0;             // logical position
-    std::vector<char> m_Buf;       // read-ahead buffer
+    std::unique_ptr<char[]> m_Buf; // read-ahead buffer of m_BufSize bytes (not cleared: only read bytes are used)
+    size_t m_BufSize = 0;
     int64_t m_BufStart = 0;        // file position of m_Buf[0]
     size_t m_BufLen = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZynTypes.h"
@@ -17,6 +18,9 @@ public:
     // Sets the bytes whole (a copy).
     void SetContent(const void* data, size_t length);
     void SetContent(const std::string& text) { SetContent(text.data(), text.size()); }
+    // Sets a text line whole (a copy) with a NUL after it as the last byte:
+    // line.size() + 1 bytes, as text readers hand their lines over.
+    void SetTextLine(std::string_view line);
     // Allocates length bytes (zeroed) to be filled through GetBuf.
     uint8_t* AllocMsgBuf(size_t length);
     uint8_t* GetBuf() { return m_Buf.data(); }
@@ -42,6 +46,9 @@ public:
     int32_t m_MsgCode = 0;            // per-message code a reader may set
 
 private:
+    // Makes the message length bytes long (their values as they are) with a NUL after them.
+    uint8_t* Resize(size_t length);
+
     std::vector<uint8_t> m_Buf;  // m_Len bytes plus a terminating NUL
     size_t m_Len = 0;
     int32_t m_Dir = ZYN_DIR_UNKNOWN;

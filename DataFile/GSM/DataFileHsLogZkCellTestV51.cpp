@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "CZynString.h"
 #include "module/ZydRegistration.h"
@@ -52,7 +53,7 @@ ZysRetc CDataFileHsLogZkCellTestV51::Init(const char* path, const char* options)
     return InitThenProcessFile(*this, path, options);
 }
 
-bool CDataFileHsLogZkCellTestV51::IsDataRecord(const std::string& line) {
+bool CDataFileHsLogZkCellTestV51::IsDataRecord(std::string_view line) {
     const uint32_t code = ShortCodeOf(line);
     return code != 0 && std::binary_search(kDataCodes.begin(), kDataCodes.end(), code);
 }
@@ -166,8 +167,18 @@ ZysRetc CDataFileHsLogZkCellTestV51::ReadFileInfo(const char* path) {
     return ZYS_OK;
 }
 
+double CDataFileHsLogZkCellTestV51::CachedNumber::ReadNew(std::string_view text) {
+    const double value = ZkAtof(text);
+    if (text.size() <= sizeof(m_Text)) {  // a longer text is read every time
+        std::memcpy(m_Text, text.data(), text.size());
+        m_Size = static_cast<uint8_t>(text.size());
+        m_Value = value;
+    }
+    return value;
+}
+
 ZysRetc CDataFileHsLogZkCellTestV51::ReadNextMessage(CZynGenericHsMessage& msg, int32_t msgNumber) {
-    const ZysRetc r = zyCStringGetLine(m_File, m_Line, kMaxLine);
+    const ZysRetc r = m_File.ReadLineView(m_Line, m_LineSpill, kMaxLine);
     if (r != ZYS_OK) return r;
     if (!IsDataRecord(m_Line)) return ZYS_SKIP;
     m_Fields.Split(m_Line, 9);  // up to the longitude
@@ -177,8 +188,8 @@ ZysRetc CDataFileHsLogZkCellTestV51::ReadNextMessage(CZynGenericHsMessage& msg, 
     if (ParseTimeOfDay(m_Fields.Get(3), hour, minute, second, tenths))
         msWithinDay = TimeOfDayMs(hour, minute, second, tenths);
     const std::string_view latText = m_Fields.Get(7), lonText = m_Fields.Get(8);
-    const double lat = latText.empty() ? ZYN_NO_POSITION : ZkAtof(latText);
-    const double lon = lonText.empty() ? ZYN_NO_POSITION : ZkAtof(lonText);
+    const double lat = latText.empty() ? ZYN_NO_POSITION : m_Lat.Read(latText);
+    const double lon = lonText.empty() ? ZYN_NO_POSITION : m_Lon.Read(lonText);
 
     int64_t rel = m_FileInfo.CalculateRelMsgTimeFromTimeWithinDay(msWithinDay);
     if (rel < 0) rel = 0;
@@ -195,7 +206,7 @@ ZysRetc CDataFileHsLogZkCellTestV51::ReadNextMessage(CZynGenericHsMessage& msg, 
     }
     msg.m_MsgNumber = msgNumber;
     // The line and its NUL: decoders read the record as text.
-    msg.SetContent(m_Line.c_str(), m_Line.size() + 1);
+    msg.SetTextLine(m_Line);
     return ZYS_OK;
 }
 

@@ -3,6 +3,8 @@
 // The DXC V5.5 reader derives from it.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,7 +27,7 @@ public:
     ZysRetc ReadNextMessage(CZynGenericHsMessage& msg, int32_t msgNumber) override;
 
     // True when the line begins with one of this reader's data-record codes and its comma.
-    virtual bool IsDataRecord(const std::string& line);
+    virtual bool IsDataRecord(std::string_view line);
     // Rewinds and reads at most the first 500 lines: true at the first that
     // begins with a CDMA record code. Leaves the file where it stopped.
     virtual bool HasCDMARecords(CZynFile& file);
@@ -51,7 +53,36 @@ protected:
     // (the same line or an earlier one) give the start. False without one.
     bool FindStartTime(CZynFile& file, CZynMilliSecAbsTime& start);
 
-    // The line last read by ReadNextMessage and its first nine fields.
-    std::string m_Line;
+    // The line last read by ReadNextMessage (valid until the file is read
+    // again: it points into the file's buffer or into m_LineSpill) and its
+    // first nine fields.
+    std::string_view m_Line;
+    std::string m_LineSpill;
     zkcelltest::ZkLineFields m_Fields;
+
+private:
+    // A field's number as ZkAtof reads it, kept with the field's text: the
+    // position fields repeat from line to line until the next fix.
+    struct CachedNumber {
+        char m_Text[23] = {};
+        uint8_t m_Size = 0;    // of the text held (at first the empty text, read as 0)
+        double m_Value = 0.0;
+        double Read(std::string_view text) { return Holds(text) ? m_Value : ReadNew(text); }
+        bool Holds(std::string_view text) const {
+            const size_t n = text.size();
+            if (n != m_Size) return false;
+            if (n < 8) return std::memcmp(text.data(), m_Text, n) == 0;
+            // Eight bytes at a time, the last eight ending at the text's end.
+            for (size_t at = 0;; at += 8) {
+                if (at > n - 8) at = n - 8;
+                uint64_t a, b;
+                std::memcpy(&a, text.data() + at, 8);
+                std::memcpy(&b, m_Text + at, 8);
+                if (a != b) return false;
+                if (at == n - 8) return true;
+            }
+        }
+        double ReadNew(std::string_view text);
+    };
+    CachedNumber m_Lat, m_Lon;
 };

@@ -100,7 +100,7 @@ bool CDataFileHsLogZkCellTestV55::LookupRecordKind(std::string_view code, int16_
     return true;
 }
 
-bool CDataFileHsLogZkCellTestV55::IsDataRecord(const std::string& line) {
+bool CDataFileHsLogZkCellTestV55::IsDataRecord(std::string_view line) {
     // Every code of the table is at most three characters long.
     const size_t n = std::min<size_t>(line.size(), 4);
     const void* comma = std::memchr(line.data(), ',', n);

@@ -39,7 +39,7 @@ public:
     // and the stream of that key as the message's stream.
     ZysRetc ReadNextMessage(CZynGenericHsMessage& msg, int32_t msgNumber) override;
     // True when the line has a comma and the text before it is a record code of the table.
-    bool IsDataRecord(const std::string& line) override;
+    bool IsDataRecord(std::string_view line) override;
     // A message whose key has no stream reaches none (it is not given to the only stream).
     ZysRetc ProcessMsgDataIntoStream(int64_t filePos, CZynGenericHsMessage& msg) override;
 

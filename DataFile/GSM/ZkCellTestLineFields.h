@@ -9,6 +9,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zkcelltest {
 
@@ -32,6 +35,17 @@ public:
         const size_t size = line.size();
         uint32_t begin = 0;
         size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen characters at a time: a mask of the bytes that are commas,
+        // then each comma in order.
+        const __m128i commas = _mm_set1_epi8(',');
+        for (; i + 16 <= size; i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            uint32_t hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, commas)));
+            for (; hits; hits &= hits - 1)
+                if (Cut(static_cast<uint32_t>(i) + static_cast<uint32_t>(__builtin_ctz(hits)), begin, upTo)) return;
+        }
+#endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         // Eight characters at a time: a mask of the bytes that are commas
         // (exact, no false hits), then each comma in order.
@@ -41,23 +55,13 @@ public:
             std::memcpy(&word, p + i, 8);
             const uint64_t x = word ^ (kOnes * ',');
             uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
-            while (hits) {
-                const uint32_t at = static_cast<uint32_t>(i) + static_cast<uint32_t>(__builtin_ctzll(hits) >> 3);
-                m_Begin[m_Count] = begin;
-                m_End[m_Count] = at;
-                begin = at + 1;
-                if (++m_Count == upTo) return;
-                hits &= hits - 1;
-            }
+            for (; hits; hits &= hits - 1)
+                if (Cut(static_cast<uint32_t>(i) + static_cast<uint32_t>(__builtin_ctzll(hits) >> 3), begin, upTo))
+                    return;
         }
 #endif
-        for (; i < size; ++i) {
-            if (p[i] != ',') continue;
-            m_Begin[m_Count] = begin;
-            m_End[m_Count] = static_cast<uint32_t>(i);
-            begin = static_cast<uint32_t>(i) + 1;
-            if (++m_Count == upTo) return;
-        }
+        for (; i < size; ++i)
+            if (p[i] == ',' && Cut(static_cast<uint32_t>(i), begin, upTo)) return;
         m_Begin[m_Count] = begin;
         m_End[m_Count] = static_cast<uint32_t>(size);
         ++m_Count;
@@ -73,6 +77,14 @@ public:
     int Count() const { return m_Count; }
 
 private:
+    // Ends a field at the comma at offset at; true when upTo fields are found.
+    bool Cut(uint32_t at, uint32_t& begin, int upTo) {
+        m_Begin[m_Count] = begin;
+        m_End[m_Count] = at;
+        begin = at + 1;
+        return ++m_Count == upTo;
+    }
+
     std::string_view m_Line;
     int m_Count = 0;
     uint32_t m_Begin[kMaxFields] = {};
@@ -112,21 +124,25 @@ inline double ZkAtof(std::string_view text) {
     while (i < n && ZkIsSpace(text[i])) ++i;
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // Leading zeros (before the point and, with no other digit before, after
+    // it) are not significant; the digits after the first other one are all
+    // counted, and more than 15 of them go to strtod.
     uint64_t mantissa = 0;
-    int digits = 0, fraction = 0;  // significant digits (leading zeros are none), digits after the point
+    int digits = 0, fraction = 0;  // significant digits, digits after the point
     const size_t first = i;
     auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') <= 9; };
-    for (; i < n && isDigit(text[i]) && digits <= 15; ++i) {
-        digits += (mantissa != 0) | (text[i] != '0');
-        mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
-    }
+    while (i < n && text[i] == '0') ++i;
+    size_t from = i;
+    for (; i < n && isDigit(text[i]); ++i) mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+    digits = static_cast<int>(i - from);
     bool any = i > first;
     if (i < n && text[i] == '.') {
         const size_t point = ++i;
-        for (; i < n && isDigit(text[i]) && digits <= 15; ++i) {
-            digits += (mantissa != 0) | (text[i] != '0');
-            mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
-        }
+        if (digits == 0)
+            while (i < n && text[i] == '0') ++i;
+        from = i;
+        for (; i < n && isDigit(text[i]); ++i) mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+        digits += static_cast<int>(i - from);
         fraction = static_cast<int>(i - point);
         any = any || i > point;
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CZynFile.h"
@@ -15,16 +16,28 @@ namespace {
 
 constexpr size_t kMiB = size_t{1} << 20;  // the file's read-ahead size
 
-// Every line of a file, as ReadLine gives them.
+// Every line of a file, as ReadLine gives them. ReadLineView must give the
+// same lines and leave the file at the same positions.
 std::vector<std::string> ReadAllLines(const std::string& path, size_t maxChars) {
-    CZynFile f;
+    CZynFile f, byView;
     EXPECT_TRUE(f.Open(path, ZYN_FILE_MODE_TEXT | ZYN_FILE_MODE_SHARE_DENY_WRITE));
+    EXPECT_TRUE(byView.Open(path, ZYN_FILE_MODE_TEXT | ZYN_FILE_MODE_SHARE_DENY_WRITE));
     std::vector<std::string> lines;
-    std::string line;
-    while (f.ReadLine(line, maxChars) == ZYS_OK) lines.push_back(line);
+    std::string line, spill;
+    std::string_view view;
+    for (;;) {
+        const ZysRetc r = f.ReadLine(line, maxChars);
+        EXPECT_EQ(byView.ReadLineView(view, spill, maxChars), r);
+        if (r != ZYS_OK) break;
+        EXPECT_EQ(view, line);
+        EXPECT_EQ(byView.Tell(), f.Tell());
+        lines.push_back(line);
+    }
     EXPECT_EQ(f.ReadLine(line, maxChars), ZYS_END_OR_LENGTH);  // and it stays at the end
     EXPECT_TRUE(line.empty());
     EXPECT_TRUE(f.IsEOF());
+    EXPECT_EQ(byView.ReadLineView(view, spill, maxChars), ZYS_END_OR_LENGTH);
+    EXPECT_TRUE(view.empty());
     return lines;
 }
 

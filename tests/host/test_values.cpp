@@ -461,6 +461,28 @@ TEST(GenericHsMessage, ContentIsAlwaysFollowedByANul) {
     EXPECT_STREQ(m.GetText(), "");
 }
 
+// The buffer keeps the storage of a longer message: a shorter one set after
+// it (or after a Clear) still ends at its own length with a NUL, and a
+// buffer allocated after it is zeroed.
+TEST(GenericHsMessage, ShorterContentAfterALongerOne) {
+    CZynGenericHsMessage m;
+    m.SetContent(std::string(300, 'x'));
+    m.SetTextLine("MK,1,2");
+    EXPECT_EQ(m.GetMsgLen(), 7u);  // the line and its NUL
+    EXPECT_EQ(m.GetTextString(), std::string("MK,1,2\0", 7));
+    EXPECT_EQ(m.GetBuf()[7], 0);
+    m.SetTextLine("");
+    EXPECT_EQ(m.GetTextString(), std::string("\0", 1));
+    m.SetContent(std::string(200, 'y'));
+    m.Clear();
+    EXPECT_STREQ(m.GetText(), "");
+    m.SetContent("ab", 2);
+    EXPECT_STREQ(m.GetText(), "ab");
+    m.SetContent(std::string(100, 'z'));
+    const uint8_t* buf = m.AllocMsgBuf(50);
+    for (size_t i = 0; i <= 50; ++i) EXPECT_EQ(buf[i], 0) << i;
+}
+
 }  // namespace
 
 namespace {

@@ -281,6 +281,37 @@ TEST(ZkDxcV51Reader, MessagesCarryTimeTenthsAndPosition) {
     EXPECT_EQ(cap.msgs[23].timeMs, 0);
 }
 
+// Each line's position is its own, whether it repeats the line before's text,
+// changes it, comes back to an earlier one or is too long to be kept.
+TEST(ZkDxcV51Reader, PositionsFollowEveryLineWhetherTheyRepeatOrNot) {
+    const struct {
+        const char* lat;
+        const char* lon;
+        double y, x;
+    } rows[] = {
+        {"48.5", "11.25", 48.5, 11.25},
+        {"48.5", "11.25", 48.5, 11.25},
+        {"48.25", "11.25", 48.25, 11.25},
+        {"48.5", "-0.000001", 48.5, -0.000001},
+        {"48.50", "11.2500000000000000000000001", 48.5, 11.25},
+        {"48.5000000000000000000000001", "11.2500000000000000000000001", 48.5, 11.25},
+        {"7", "11.125", 7.0, 11.125},
+    };
+    ZkCellTestBuilder b;
+    b.DxcHeader("5.1").DxcFill(20, "ID", 1);
+    for (const auto& row : rows) b.Dxc(ZkDxcRecord("NB", kDate, "10:00:03.7", 1).Set(7, row.lat).Set(8, row.lon));
+    TempFile f(b.Text(), "TXT");
+    Capture cap;
+    veyra::LoadResult r = zktest::Load(f.Path(), cap);
+    ASSERT_EQ(r.m_Code, ZYS_OK) << r.m_Error;
+    ASSERT_EQ(cap.msgs.size(), 20u + std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cap.msgs[20 + i].y, rows[i].y);
+        EXPECT_EQ(cap.msgs[20 + i].x, rows[i].x);
+    }
+}
+
 // ---- DXC V5.5 reader ----
 
 struct StreamRow {

@@ -40,7 +40,11 @@ bool CZynFile::Open(const std::string& path, uint32_t) {
     // many times, as by the probes, is then not a megabyte to clear each time).
     constexpr size_t kSmallBuf = 4096;
     const bool small = length > 0 && static_cast<uint64_t>(length) < kBufSize;
-    m_Buf.resize(small ? std::max(static_cast<size_t>(length), kSmallBuf) : kBufSize);
+    const size_t size = small ? std::max(static_cast<size_t>(length), kSmallBuf) : kBufSize;
+    if (size != m_BufSize) {
+        m_Buf.reset(new char[size]);
+        m_BufSize = size;
+    }
     m_BufStart = 0;
     m_BufLen = 0;
     return true;
@@ -52,7 +56,8 @@ void CZynFile::Close() {
     m_Path.clear();
     m_Length = 0;
     m_Pos = 0;
-    std::vector<char>().swap(m_Buf);
+    m_Buf.reset();
+    m_BufSize = 0;
     m_BufStart = 0;
     m_BufLen = 0;
 }
@@ -61,9 +66,9 @@ void CZynFile::Close() {
 bool CZynFile::Fill() {
     m_BufStart = m_Pos;
     m_BufLen = 0;
-    if (!m_File || m_Buf.empty()) return false;
+    if (!m_File || m_BufSize == 0) return false;
     if (::fseeko(m_File, static_cast<off_t>(m_Pos), SEEK_SET) != 0) return false;
-    m_BufLen = std::fread(m_Buf.data(), 1, m_Buf.size(), m_File);
+    m_BufLen = std::fread(m_Buf.get(), 1, m_BufSize, m_File);
     if (m_BufLen == 0) return false;
     // The file may have grown since it was opened.
     m_Length = std::max(m_Length, m_BufStart + static_cast<int64_t>(m_BufLen));
@@ -79,13 +84,13 @@ size_t CZynFile::Read(void* buffer, size_t size) {
         if (m_Pos >= m_BufStart && m_Pos < bufEnd) {
             const size_t offset = static_cast<size_t>(m_Pos - m_BufStart);
             const size_t n = std::min(m_BufLen - offset, size - done);
-            std::memcpy(out + done, m_Buf.data() + offset, n);
+            std::memcpy(out + done, m_Buf.get() + offset, n);
             done += n;
             m_Pos += static_cast<int64_t>(n);
             continue;
         }
         const size_t rest = size - done;
-        if (rest >= m_Buf.size()) {
+        if (rest >= m_BufSize) {
             // A large block goes straight to the caller's buffer.
             if (::fseeko(m_File, static_cast<off_t>(m_Pos), SEEK_SET) != 0) break;
             const size_t n = std::fread(out + done, 1, rest, m_File);
@@ -127,7 +132,7 @@ ZysRetc CZynFile::ReadLine(std::string& line, size_t maxChars) {
             if (!Fill()) return readSomething ? ZYS_OK : ZYS_END_OR_LENGTH;
             bufEnd = m_BufStart + static_cast<int64_t>(m_BufLen);
         }
-        const char* base = m_Buf.data() + (m_Pos - m_BufStart);
+        const char* base = m_Buf.get() + (m_Pos - m_BufStart);
         const size_t avail = static_cast<size_t>(bufEnd - m_Pos);
         const size_t span = std::min(avail, window);
         window = std::min(window * 2, kBufSize);
@@ -162,6 +167,38 @@ ZysRetc CZynFile::ReadLine(std::string& line, size_t maxChars) {
         }
         return ZYS_OK;
     }
+}
+
+ZysRetc CZynFile::ReadLineView(std::string_view& line, std::string& spill, size_t maxChars) {
+    const int64_t bufEnd = m_BufStart + static_cast<int64_t>(m_BufLen);
+    if (m_File && m_Pos >= m_BufStart && m_Pos < bufEnd) {
+        const char* base = m_Buf.get() + (m_Pos - m_BufStart);
+        const size_t avail = static_cast<size_t>(bufEnd - m_Pos);
+        // The first '\r' or '\n', looked for in windows that grow as ReadLine's do.
+        const char* end = nullptr;
+        size_t scanned = 0;
+        for (size_t window = 256; scanned < avail && scanned <= maxChars && !end; window *= 2) {
+            const char* from = base + scanned;
+            const size_t span = std::min(avail - scanned, window);
+            const char* lf = static_cast<const char*>(std::memchr(from, '\n', span));
+            const size_t beforeLf = lf ? static_cast<size_t>(lf - from) : span;
+            const char* cr = static_cast<const char*>(std::memchr(from, '\r', beforeLf));
+            end = cr ? cr : lf;
+            scanned += span;
+        }
+        // Taken here when the line is whole and not cut, and a '\r' is not the
+        // buffer's last byte (its '\n' may lie in the next load).
+        const size_t n = end ? static_cast<size_t>(end - base) : 0;
+        if (end && n <= maxChars && !(*end == '\r' && n + 1 == avail)) {
+            line = std::string_view(base, n);
+            m_Pos += static_cast<int64_t>(n) + 1;
+            if (*end == '\r' && end[1] == '\n') ++m_Pos;
+            return ZYS_OK;
+        }
+    }
+    const ZysRetc r = ReadLine(spill, maxChars);
+    line = spill;
+    return r;
 }
 
 bool CZynFile::GetModificationTime(std::time_t& t) const {

@@ -1,7 +1,6 @@
 #include "filestream/LoadSession.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -54,6 +53,8 @@ std::string ResultText(ZysRetc r) {
 // commit-pass value of 0 (a text counts as 0): that pass builds the data
 // state, but its results are not kept.
 bool InPrePass(const DataState& ds) {
+    // Most readers write no commit pass: asked without copying a value out.
+    if (!ds.HoldsValue(HostIds().commitPass, 0, ZYN_TIME_STREAM)) return false;
     ZynRetVal pass;
     return ds.GetValue(pass, HostIds().commitPass, 0, ZYN_TIME_STREAM) == ZYS_OK &&
            (pass.m_Type == ZYN_VT_STRING || pass.AsInt64() == 0);
@@ -118,6 +119,9 @@ LoadSession::~LoadSession() {
 }
 
 LoadSession::StreamState& LoadSession::StateOf(CZynDataStreamPhysical& stream) {
+    // Messages come stream after stream of the same stream: the last answer
+    // holds while the stream keeps the host state it was found in.
+    if (&stream == m_LastStream && stream.m_HostState.get() == m_LastHostState && m_LastState) return *m_LastState;
     auto* st = dynamic_cast<StreamState*>(stream.m_HostState.get());
     if (!st) {
         auto fresh = std::make_unique<StreamState>();
@@ -130,6 +134,9 @@ LoadSession::StreamState& LoadSession::StateOf(CZynDataStreamPhysical& stream) {
         stream.m_HostState = std::move(fresh);
         stream.SetDataState(&st->m_Ds);
     }
+    m_LastStream = &stream;
+    m_LastHostState = stream.m_HostState.get();
+    m_LastState = st;
     return *st;
 }
 
@@ -202,21 +209,17 @@ bool LoadSession::DecodeOne(CZynDataStreamPhysical& stream, StreamState& st, con
     // In a reader's pre-pass no text is asked for and nothing goes to the output.
     const bool prePass = !readOnly && InPrePass(ds);
     CZynDecodeDevice* device = st.m_Device.get();
-    // One expanded message per thread is reused from message to message, so its
-    // texts keep their capacity (Clear empties them without freeing). A nested
-    // decode (a sink that decodes again while it writes) gets its own.
-    thread_local CZynExpandedMessage t_Reused;
-    thread_local bool t_ReusedBusy = false;
-    CZynExpandedMessage local;
-    const bool reuse = !t_ReusedBusy;
-    CZynExpandedMessage& exp = reuse ? t_Reused : local;
+    const bool reuse = !m_ReusedBusy;
+    std::unique_ptr<CZynExpandedMessage> local;
+    if (!reuse) local = std::make_unique<CZynExpandedMessage>();
+    CZynExpandedMessage& exp = reuse ? m_Reused : *local;
     struct BusyGuard {
-        bool active;
-        explicit BusyGuard(bool a) : active(a) { if (active) t_ReusedBusy = true; }
-        ~BusyGuard() { if (active) t_ReusedBusy = false; }
+        bool* busy;
+        explicit BusyGuard(bool* b) : busy(b) { if (busy) *busy = true; }
+        ~BusyGuard() { if (busy) *busy = false; }
         BusyGuard(const BusyGuard&) = delete;
         BusyGuard& operator=(const BusyGuard&) = delete;
-    } busy(reuse);
+    } guard(reuse ? &m_ReusedBusy : nullptr);
     for (int slot = 0; slot <= kMaxDecodeAgain; ++slot) {
         ds.BeginMessage(entry.m_MsgNumber, entry.m_RelTimeMs);
         if (!readOnly) {

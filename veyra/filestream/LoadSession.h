@@ -170,6 +170,15 @@ private:
     std::map<std::tuple<int32_t, ZynAttrId, int64_t>, size_t> m_SubstreamCounts;
     IOutputSink* m_Output;
     CZynRefPtr<CDataFile> m_File;
+    // The state StateOf found last, for the stream and host state it found it in.
+    const CZynDataStreamPhysical* m_LastStream = nullptr;
+    const CZynDataStreamPhysical::HostState* m_LastHostState = nullptr;
+    StreamState* m_LastState = nullptr;
+    // One expanded message reused from message to message, so its texts keep
+    // their capacity (Clear empties them without freeing). A nested decode (a
+    // sink that decodes again while it writes) gets one of its own.
+    CZynExpandedMessage m_Reused;
+    bool m_ReusedBusy = false;
 };
 
 }  // namespace veyra

@@ -2,18 +2,33 @@
 
 #include <cstring>
 
-void CZynGenericHsMessage::SetContent(const void* data, size_t length) {
-    if (!data) length = 0;
-    m_Buf.resize(length + 1);
-    if (length) std::memcpy(m_Buf.data(), data, length);
+// The buffer only grows: m_Len says how many of its bytes are the message,
+// and the byte after them is a NUL. Bytes past that are never read as part of
+// the message (they are those of an earlier, longer one, as the storage kept
+// by a vector's capacity would be), so a message set is not cleared first.
+uint8_t* CZynGenericHsMessage::Resize(size_t length) {
+    if (m_Buf.size() < length + 1) m_Buf.resize(length + 1);
     m_Buf[length] = 0;
     m_Len = length;
+    return m_Buf.data();
+}
+
+void CZynGenericHsMessage::SetContent(const void* data, size_t length) {
+    if (!data) length = 0;
+    uint8_t* buf = Resize(length);
+    if (length) std::memcpy(buf, data, length);
+}
+
+void CZynGenericHsMessage::SetTextLine(std::string_view line) {
+    uint8_t* buf = Resize(line.size() + 1);
+    if (!line.empty()) std::memcpy(buf, line.data(), line.size());
+    buf[line.size()] = 0;
 }
 
 uint8_t* CZynGenericHsMessage::AllocMsgBuf(size_t length) {
-    m_Buf.assign(length + 1, 0);
-    m_Len = length;
-    return m_Buf.data();
+    uint8_t* buf = Resize(length);
+    std::memset(buf, 0, length);
+    return buf;
 }
 
 std::string CZynGenericHsMessage::GetTextString() const {
@@ -21,12 +36,8 @@ std::string CZynGenericHsMessage::GetTextString() const {
 }
 
 void CZynGenericHsMessage::Clear(bool freeBuffer) {
-    if (freeBuffer) {
-        std::vector<uint8_t>(1, 0).swap(m_Buf);
-    } else {
-        m_Buf.resize(1);
-        m_Buf[0] = 0;
-    }
+    if (freeBuffer) std::vector<uint8_t>(1, 0).swap(m_Buf);
+    m_Buf[0] = 0;
     m_Len = 0;
     m_Dir = ZYN_DIR_UNKNOWN;
     m_MsgNumber = 0;
