@@ -1,7 +1,6 @@
 #include "DataFile/GSM/DataFileHsLogZkCellTestV51.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "CZynString.h"
@@ -13,26 +12,43 @@ using namespace zkcelltest;
 
 namespace {
 
-// Data-record codes of DXC logs below version 5.5, packed and sorted.
-constexpr std::array<uint32_t, 28> MakeDataCodes() {
-    std::array<uint32_t, 28> codes = {
-        ZkPackCode("MK"),  ZkPackCode("CN"),  ZkPackCode("ID"),  ZkPackCode("NB"),  ZkPackCode("MR"),
-        ZkPackCode("PC"),  ZkPackCode("PS"),  ZkPackCode("IPA"), ZkPackCode("IPB"), ZkPackCode("IPC"),
-        ZkPackCode("IPD"), ZkPackCode("IPE"), ZkPackCode("IPF"), ZkPackCode("SCA"), ZkPackCode("SCB"),
-        ZkPackCode("SPA"), ZkPackCode("SPB"), ZkPackCode("SPC"), ZkPackCode("SPD"), ZkPackCode("SPE"),
-        ZkPackCode("SPF"), ZkPackCode("HO"),  ZkPackCode("HC"),  ZkPackCode("MC"),  ZkPackCode("AL"),
-        ZkPackCode("CA"),  ZkPackCode("CB"),  ZkPackCode("OA")};
-    std::sort(codes.begin(), codes.end());
-    return codes;
+// Data-record codes of DXC logs below version 5.5, packed, in a small hash
+// set (open addressing; 0 marks a free slot, no code packs to 0).
+struct CodeSet {
+    static constexpr size_t kSlots = 64;
+    uint32_t slot[kSlots] = {};
+    static constexpr size_t Hash(uint32_t code) { return (code * 0x9E3779B1u) >> 26; }
+    constexpr void Add(uint32_t code) {
+        size_t i = Hash(code);
+        while (slot[i] != 0) i = (i + 1) % kSlots;
+        slot[i] = code;
+    }
+    constexpr bool Holds(uint32_t code) const {
+        for (size_t i = Hash(code); slot[i] != 0; i = (i + 1) % kSlots)
+            if (slot[i] == code) return true;
+        return false;
+    }
+};
+constexpr CodeSet MakeDataCodes() {
+    CodeSet set;
+    for (const char* code : {"MK", "CN", "ID", "NB", "MR", "PC", "PS", "IPA", "IPB", "IPC", "IPD", "IPE", "IPF", "SCA",
+                             "SCB", "SPA", "SPB", "SPC", "SPD", "SPE", "SPF", "HO", "HC", "MC", "AL", "CA", "CB", "OA"})
+        set.Add(ZkPackCode(code));
+    return set;
 }
-constexpr std::array<uint32_t, 28> kDataCodes = MakeDataCodes();
+constexpr CodeSet kDataCodes = MakeDataCodes();
 
-// The record code of a line when it is at most three characters long (all
-// codes of these logs are), 0 otherwise.
+// The record code of a line packed as ZkPackCode packs it, when the code is
+// at most three characters long (all codes of these logs are), 0 otherwise.
 uint32_t ShortCodeOf(std::string_view line) {
     const size_t n = std::min<size_t>(line.size(), 4);
-    for (size_t i = 0; i < n; ++i)
-        if (line[i] == ',') return ZkPackCode(line.substr(0, i));
+    uint32_t v = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c == ',') return v;  // 0 for an empty code
+        if (c == 0) return 0;    // a code holding a NUL
+        v = (v << 8) | c;
+    }
     return 0;
 }
 
@@ -41,6 +57,18 @@ int TwoDigits(std::string_view text, size_t pos) {
     const unsigned a = static_cast<unsigned char>(text[pos] - '0'), b = static_cast<unsigned char>(text[pos + 1] - '0');
     if (a <= 9 && b <= 9) return static_cast<int>(a * 10 + b);
     return ZkAtoi(text.substr(pos, 2));
+}
+
+// "HH:MM:SS.T" as ParseTimeOfDay reads it (inline: read for every record).
+inline bool ReadTimeOfDay(std::string_view text, int& hour, int& minute, int& second, int& tenths) {
+    if (text.size() < 8) return false;
+    hour = TwoDigits(text, 0);
+    minute = TwoDigits(text, 3);
+    second = TwoDigits(text, 6);
+    // atoi of the one last character: its digit, else 0.
+    const unsigned last = static_cast<unsigned char>(text.back() - '0');
+    tenths = last <= 9 ? static_cast<int>(last) : 0;
+    return true;
 }
 
 bool IsCdmaRecord(std::string_view line) {
@@ -55,7 +83,7 @@ ZysRetc CDataFileHsLogZkCellTestV51::Init(const char* path, const char* options)
 
 bool CDataFileHsLogZkCellTestV51::IsDataRecord(std::string_view line) {
     const uint32_t code = ShortCodeOf(line);
-    return code != 0 && std::binary_search(kDataCodes.begin(), kDataCodes.end(), code);
+    return code != 0 && kDataCodes.Holds(code);
 }
 
 bool CDataFileHsLogZkCellTestV51::HasCDMARecords(CZynFile& file) {
@@ -70,12 +98,7 @@ bool CDataFileHsLogZkCellTestV51::HasCDMARecords(CZynFile& file) {
 
 bool CDataFileHsLogZkCellTestV51::ParseTimeOfDay(std::string_view text, int& hour, int& minute, int& second,
                                                  int& tenths) {
-    if (text.size() < 8) return false;
-    hour = TwoDigits(text, 0);
-    minute = TwoDigits(text, 3);
-    second = TwoDigits(text, 6);
-    tenths = ZkAtoi(text.substr(text.size() - 1));
-    return true;
+    return ReadTimeOfDay(text, hour, minute, second, tenths);
 }
 
 bool CDataFileHsLogZkCellTestV51::ParseDate(std::string_view text, int& year, int& month, int& day) {
@@ -185,7 +208,7 @@ ZysRetc CDataFileHsLogZkCellTestV51::ReadNextMessage(CZynGenericHsMessage& msg, 
 
     int64_t msWithinDay = 0;
     int hour, minute, second, tenths;
-    if (ParseTimeOfDay(m_Fields.Get(3), hour, minute, second, tenths))
+    if (ReadTimeOfDay(m_Fields.Get(3), hour, minute, second, tenths))
         msWithinDay = TimeOfDayMs(hour, minute, second, tenths);
     const std::string_view latText = m_Fields.Get(7), lonText = m_Fields.Get(8);
     const double lat = latText.empty() ? ZYN_NO_POSITION : m_Lat.Read(latText);

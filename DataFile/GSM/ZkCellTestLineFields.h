@@ -34,6 +34,14 @@ public:
         const char* p = line.data();
         const size_t size = line.size();
         uint32_t begin = 0;
+        int n = 0;  // fields found (kept here, not in m_Count, while the offsets are stored)
+        // Ends a field at the comma at offset at; true when upTo fields are found.
+        auto cut = [&](uint32_t at) {
+            m_Begin[n] = begin;
+            m_End[n] = at;
+            begin = at + 1;
+            return ++n == upTo;
+        };
         size_t i = 0;
 #if defined(__SSE2__)
         // Sixteen characters at a time: a mask of the bytes that are commas,
@@ -43,7 +51,10 @@ public:
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             uint32_t hits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, commas)));
             for (; hits; hits &= hits - 1)
-                if (Cut(static_cast<uint32_t>(i) + static_cast<uint32_t>(__builtin_ctz(hits)), begin, upTo)) return;
+                if (cut(static_cast<uint32_t>(i) + static_cast<uint32_t>(__builtin_ctz(hits)))) {
+                    m_Count = n;
+                    return;
+                }
         }
 #endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -56,15 +67,20 @@ public:
             const uint64_t x = word ^ (kOnes * ',');
             uint64_t hits = ~(((x & kLow7) + kLow7) | x | kLow7);
             for (; hits; hits &= hits - 1)
-                if (Cut(static_cast<uint32_t>(i) + static_cast<uint32_t>(__builtin_ctzll(hits) >> 3), begin, upTo))
+                if (cut(static_cast<uint32_t>(i) + static_cast<uint32_t>(__builtin_ctzll(hits) >> 3))) {
+                    m_Count = n;
                     return;
+                }
         }
 #endif
         for (; i < size; ++i)
-            if (p[i] == ',' && Cut(static_cast<uint32_t>(i), begin, upTo)) return;
-        m_Begin[m_Count] = begin;
-        m_End[m_Count] = static_cast<uint32_t>(size);
-        ++m_Count;
+            if (p[i] == ',' && cut(static_cast<uint32_t>(i))) {
+                m_Count = n;
+                return;
+            }
+        m_Begin[n] = begin;
+        m_End[n] = static_cast<uint32_t>(size);
+        m_Count = n + 1;
     }
 
     // True when the line has field n (an empty one too) within the fields split.
@@ -77,14 +93,6 @@ public:
     int Count() const { return m_Count; }
 
 private:
-    // Ends a field at the comma at offset at; true when upTo fields are found.
-    bool Cut(uint32_t at, uint32_t& begin, int upTo) {
-        m_Begin[m_Count] = begin;
-        m_End[m_Count] = at;
-        begin = at + 1;
-        return ++m_Count == upTo;
-    }
-
     std::string_view m_Line;
     int m_Count = 0;
     uint32_t m_Begin[kMaxFields] = {};

@@ -281,6 +281,25 @@ TEST(ZkDxcV51Reader, MessagesCarryTimeTenthsAndPosition) {
     EXPECT_EQ(cap.msgs[23].timeMs, 0);
 }
 
+TEST(ZkDxcV51Reader, DataRecordsAreTheirCodesAndAComma) {
+    auto* r = new CDataFileHsLogZkCellTestV51;
+    CZynRefPtr<CDataFile> keep(r);
+    for (const char* code : {"MK", "CN", "ID", "NB", "MR", "PC", "PS", "IPA", "IPB", "IPC", "IPD", "IPE", "IPF", "SCA",
+                             "SCB", "SPA", "SPB", "SPC", "SPD", "SPE", "SPF", "HO", "HC", "MC", "AL", "CA", "CB", "OA"}) {
+        SCOPED_TRACE(code);
+        EXPECT_TRUE(r->IsDataRecord(std::string(code) + ",1,2"));
+        EXPECT_TRUE(r->IsDataRecord(std::string(code) + ","));
+        EXPECT_FALSE(r->IsDataRecord(code));
+        EXPECT_FALSE(r->IsDataRecord(std::string(code) + "X,1"));
+        EXPECT_FALSE(r->IsDataRecord(" " + std::string(code) + ",1"));
+    }
+    for (const std::string& line : std::initializer_list<std::string>{"", ",", ",MK,", "SPG,1", "XX,1", "M,1", "MKAB,1", "mk,1", std::string("M\0,1", 4),
+                                   std::string("MK\0,", 4), "@START  ZK-SAM DXC Data Log 5.1"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(r->IsDataRecord(line));
+    }
+}
+
 // Each line's position is its own, whether it repeats the line before's text,
 // changes it, comes back to an earlier one or is too long to be kept.
 TEST(ZkDxcV51Reader, PositionsFollowEveryLineWhetherTheyRepeatOrNot) {
