@@ -116,6 +116,48 @@ TEST(FrameTextFields, ConversionByType) {
     }
 }
 
+// A field read inside a line (where numbers are read as the field is found)
+// holds what its text alone converts to, and the next field starts after
+// its separator, whatever ends it.
+TEST(FrameTextFields, FieldsInALineConvertAsTheirTextAlone) {
+    std::vector<std::string> texts = {"", "0", "-0", "+0", "007", "12", "-60", "+3", "-", "+", ".", "-.", ".5",
+                                      "5.", "-0.25", "1.2.3", "1e3", "12abc", " 12", "12 ", "1 2", "0x10",
+                                      "2147483647", "2147483648", "-2147483648", "-2147483649",
+                                      "999999999999999999", "9999999999999999999", "99999999999999999999",
+                                      "123456789012345", "1234567890123456", "0.000000000000000000001",
+                                      "0.0000000000000000000001", "48.100000", "-31.5", "nan", "\t7"};
+    std::mt19937_64 random(18);
+    for (int i = 0; i < 2000; ++i) {
+        std::string t;
+        if (random() % 4 == 0) t += '-';
+        const int digits = 1 + static_cast<int>(random() % 20);
+        for (int d = 0; d < digits; ++d) t += static_cast<char>('0' + random() % 10);
+        if (random() % 2 == 0) t.insert(t.size() - static_cast<size_t>(random() % (digits + 1)), ".");
+        texts.push_back(t);
+    }
+    for (int32_t type : {ZYN_TT_STATE, ZYN_TT_INT, ZYN_TT_UINT, ZYN_TT_CARRIER, ZYN_TT_REAL, ZYN_TT_TEXT}) {
+        for (const std::string& text : texts) {
+            for (const char* tail : {",next", "", "\r\nnext", ";next"}) {
+                // Not a separator: ";next" belongs to the field.
+                const ZynRetVal alone =
+                    CZynFrameSegmentText::ConvertField(tail[0] == ';' ? text + tail : text, type);
+                SCOPED_TRACE("'" + text + "' then '" + tail + "', type " + std::to_string(type));
+                const MsgFieldText rows[] = {F(type, "A"), F(ZYN_TT_TEXT, "B")};
+                const CZynGenericHsMessage m = Line(text + tail);
+                CZynFrameSegmentText seg;
+                seg.unpack(m, rows, 2, 0, nullptr);
+                const ZynRetVal& v = seg.GetValue(0);
+                ASSERT_EQ(v.IsHeld(), alone.IsHeld());
+                if (!v.IsHeld()) continue;  // an empty field
+                EXPECT_EQ(v.m_Type, alone.m_Type);
+                EXPECT_TRUE(v == alone) << v.AsString() << " against " << alone.AsString();
+                EXPECT_EQ(seg.GetValue(1).AsString(), std::string(tail) == ",next" ? "next" : "");
+                EXPECT_EQ(seg.createCString().substr(0, 5), "\r\nA: ");
+            }
+        }
+    }
+}
+
 // A real field shows as std::to_chars writes its double (the shortest form,
 // fixed or scientific): the text is made from the digits read, so every
 // shape of decimal is checked against the library, a sweep of random ones too.

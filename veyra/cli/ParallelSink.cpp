@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <type_traits>
 
 #include <pthread.h>
 
@@ -23,16 +26,49 @@ struct TextSpan {
     size_t m_Size = 0;
 };
 
+// Every member is set when a write is packed.
 struct PackedWrite {
-    ZynAttrId m_Id = 0;
-    ZynAttrIndex m_Index = 0;
-    int32_t m_Status = 0;
-    int32_t m_Stamp = 0;
-    int16_t m_Type = 0;
-    bool m_StreamLevel = false;
-    bool m_Cleared = false;
-    decltype(ZynRetVal::m_Value) m_Value{};
+    ZynAttrId m_Id;
+    ZynAttrIndex m_Index;
+    int32_t m_Status;
+    int32_t m_Stamp;
+    int16_t m_Type;
+    bool m_StreamLevel;
+    bool m_Cleared;
+    decltype(ZynRetVal::m_Value) m_Value;
     TextSpan m_Text;
+};
+
+// A growing array of plain records that keeps its storage when emptied;
+// Append gives room for n more, not initialised (the caller fills them).
+template <class T>
+class PodArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    T* Append(size_t n) {
+        if (n > m_Capacity - m_Size) Grow(m_Size + n);
+        T* p = m_Data.get() + m_Size;
+        m_Size += n;
+        return p;
+    }
+    void clear() { m_Size = 0; }
+    size_t size() const { return m_Size; }
+    T* data() { return m_Data.get(); }
+    const T* data() const { return m_Data.get(); }
+    const T& operator[](size_t i) const { return m_Data[i]; }
+
+private:
+    void Grow(size_t need) {
+        const size_t capacity = std::max({need, m_Capacity * 2, size_t(64)});
+        auto data = std::make_unique_for_overwrite<T[]>(capacity);
+        if (m_Size > 0) std::memcpy(data.get(), m_Data.get(), m_Size * sizeof(T));
+        m_Data = std::move(data);
+        m_Capacity = capacity;
+    }
+    std::unique_ptr<T[]> m_Data;
+    size_t m_Size = 0;
+    size_t m_Capacity = 0;
 };
 
 }  // namespace
@@ -64,8 +100,8 @@ struct ParallelFormattingSink::Batch {
     std::vector<std::pair<TextSpan, TextSpan>> m_ElemTexts;
     std::vector<CZynDeferredRun> m_Runs;
     std::vector<CZynDeferredField> m_Fields;
-    std::vector<PackedWrite> m_Writes;
-    std::vector<const AttrNames::Entry*> m_Names;
+    PodArray<PackedWrite> m_Writes;
+    PodArray<const AttrNames::Entry*> m_Names;
     std::string m_Text;  // the formatted output
     uint64_t m_Seq = 0;  // its place in the output
 
@@ -251,18 +287,20 @@ void ParallelFormattingSink::OnMessage(const DecodedMessage& msg) {
     it.m_Writes = 0;
     if (msg.m_Writes) {
         it.m_Writes = msg.m_Writes->size();
+        PackedWrite* p = b.m_Writes.Append(it.m_Writes);
+        const AttrNames::Entry** names = b.m_Names.Append(it.m_Writes);
         for (const AttributeWrite& w : *msg.m_Writes) {
-            PackedWrite& p = b.m_Writes.emplace_back();
-            p.m_Id = w.m_Id;
-            p.m_Index = w.m_Index;
-            p.m_Status = w.m_Value.m_Status;
-            p.m_Stamp = w.m_Value.m_Stamp;
-            p.m_Type = w.m_Value.m_Type;
-            p.m_StreamLevel = w.m_StreamLevel;
-            p.m_Cleared = w.m_Cleared;
-            p.m_Value = w.m_Value.m_Value;
-            if (!w.m_Value.m_Text.empty()) p.m_Text = b.Keep(w.m_Value.m_Text);
-            b.m_Names.push_back(&m_Names.Get(w.m_Id));
+            p->m_Id = w.m_Id;
+            p->m_Index = w.m_Index;
+            p->m_Status = w.m_Value.m_Status;
+            p->m_Stamp = w.m_Value.m_Stamp;
+            p->m_Type = w.m_Value.m_Type;
+            p->m_StreamLevel = w.m_StreamLevel;
+            p->m_Cleared = w.m_Cleared;
+            p->m_Value = w.m_Value.m_Value;
+            p->m_Text = w.m_Value.m_Text.empty() ? TextSpan{} : b.Keep(w.m_Value.m_Text);
+            ++p;
+            *names++ = &m_Names.Get(w.m_Id);
         }
     }
     if (b.m_Used >= kBatchMessages || b.m_Texts.size() >= kBatchBytes) HandOver();

@@ -163,6 +163,57 @@ void ConvertInto(const char* b, const char* e, int32_t type, ZynRetVal& out, CZy
     }
 }
 
+// Numbers read where their field starts, so that the field's end is found
+// as the number is read: when the number's last character is followed by
+// the separator, a line end or the end of the line, the field is the number
+// alone and its value is the one ConvertInto gives for it. Both give the
+// place after the number, or kNoQuick (nothing set) for a field that is not
+// such a number (blanks, more digits, other characters: ConvertInto reads it).
+constexpr size_t kNoQuick = ~size_t(0);
+
+inline bool EndsField(const uint8_t* line, size_t at, size_t end, uint8_t sep) {
+    return at == end || line[at] == sep || IsLineEnd(line[at]);
+}
+
+inline size_t QuickInteger(const uint8_t* line, size_t k, size_t end, uint8_t sep, ZynRetVal& out) {
+    size_t p = k;
+    bool negative = false;
+    if (p < end && (line[p] == '-' || line[p] == '+')) negative = line[p++] == '-';
+    const size_t first = p;
+    int64_t v = 0;
+    // At most 18 digits: a longer number goes through the C library.
+    for (const size_t last = std::min(end, first + 18); p < last; ++p) {
+        const unsigned d = static_cast<unsigned>(line[p]) - '0';
+        if (d > 9) break;
+        v = v * 10 + d;
+    }
+    if (p == first || !EndsField(line, p, end, sep)) return kNoQuick;
+    if (negative) v = -v;
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+        SetHeld(out, ZYN_VT_INT32);
+        out.m_Value.i32 = static_cast<int32_t>(v);
+    } else {
+        SetHeld(out, ZYN_VT_INT64);
+        out.m_Value.i64 = v;
+    }
+    return p;
+}
+
+inline size_t QuickReal(const uint8_t* line, size_t k, size_t end, uint8_t sep, ZynRetVal& out,
+                        CZynFrameSegment::Decimal& dec) {
+    const char* const text = reinterpret_cast<const char*>(line);
+    const ZyPlainDecimal d = zyReadPlainDecimal(text + k, text + end);
+    const size_t at = static_cast<size_t>(d.m_End - text);
+    if (!d.Exact() || !EndsField(line, at, end, sep)) return kNoQuick;
+    SetHeld(out, ZYN_VT_DOUBLE);
+    out.m_Value.d = d.Value();
+    dec.m_Mantissa = d.m_Mantissa;
+    dec.m_Fraction = static_cast<int16_t>(d.m_Fraction);
+    dec.m_Negative = d.m_Negative;
+    dec.m_Plain = true;
+    return at;
+}
+
 // Writes the text std::to_chars gives for the real number of dec (its
 // shortest form, fixed or scientific, whichever is shorter, fixed on a tie)
 // at p; gives the end, or null (nothing written) for a value it leaves to
@@ -390,9 +441,28 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
         // The field runs to its separator or the line end, whichever comes first.
         size_t k = c;
         bool hit = false;
+        bool converted = false;
+        Decimal dec;
         if (sepLen == 1 && !IsLineEnd(static_cast<uint8_t>(sep[0]))) {
             const uint8_t s0 = static_cast<uint8_t>(sep[0]);
-            while (k < lineEnd) {
+            size_t quick = kNoQuick;
+            switch (f.Type) {
+                case ZYN_TT_STATE:
+                case ZYN_TT_INT:
+                case ZYN_TT_UINT:
+                case ZYN_TT_CARRIER: quick = QuickInteger(line, k, lineEnd, s0, value); break;
+                case ZYN_TT_REAL: quick = QuickReal(line, k, lineEnd, s0, value, dec); break;
+                default: break;
+            }
+            if (quick != kNoQuick) {
+                converted = true;
+                k = quick;
+                if (k < lineEnd) {
+                    if (line[k] == s0) hit = true;
+                    else lineEnd = k;
+                }
+            }
+            while (!converted && k < lineEnd) {
                 const uint8_t ch = line[k];
                 if (ch == s0) {
                     hit = true;
@@ -423,8 +493,7 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
         if (hit && k + sepLen < lineEnd && !IsLineEnd(line[k + sepLen])) pos = static_cast<int64_t>(k + sepLen) * 8;
         else pos = total;  // the field ended the line
         const char* b = reinterpret_cast<const char*>(line + c);
-        Decimal dec;
-        ConvertInto(b, b + (k - c), f.Type, value, dec);
+        if (!converted) ConvertInto(b, b + (k - c), f.Type, value, dec);
         if (!value.IsHeld() || f.Type == ZYN_TT_SKIP) continue;
         if (f.AttributeId != 0 && write) ds->SetValue(f.AttributeId, value, index, ZYN_TIME_CURRENT);
         if (!f.Label) continue;
