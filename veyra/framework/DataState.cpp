@@ -35,8 +35,9 @@ void DataState::AddDiscriminator(ZynAttrId id) {
 // value (all of them: the slot holds what a value before left), or the value
 // is cleared. No value is built and copied on the way.
 template <class Fill>
-[[gnu::flatten]] ZysRetc DataState::Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, bool cleared, Fill&& fill) {
-    if (m_ReadOnly) return ZYS_OK;
+[[gnu::noinline, gnu::flatten]] ZysRetc DataState::StoreAny(ZynAttrId id, ZynAttrIndex index, ZynTime time,
+                                                            Fill fill) {
+    const bool cleared = fill.Clears();
     const bool streamLevel = (time == ZYN_TIME_STREAM);
     Map& map = streamLevel ? m_Stream : m_Values;
     Slot& slot = map[Key{id, index}];
@@ -59,6 +60,31 @@ template <class Fill>
     return ZYS_OK;
 }
 
+// The common write, a number with no text into a slot that holds none, at a
+// key written before, nothing kept beside it and room in the write list: it
+// calls nothing (so it saves no registers); any other write is StoreAny's.
+template <class Fill>
+[[gnu::flatten]] ZysRetc DataState::Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, Fill fill) {
+    if (m_ReadOnly) return ZYS_OK;
+    const bool streamLevel = (time == ZYN_TIME_STREAM);
+    Slot* slot = (streamLevel ? m_Stream : m_Values).Lookup(Key{id, index});
+    if (slot && fill.Plain() && !m_KeepsWrites && m_RecordWrites && m_Writes.size() != m_Writes.capacity()) {
+        const bool first = slot->m_WrittenIn != m_Sequence;
+        const uint32_t latest = first ? slot->m_Latest ^ 1 : slot->m_Latest;
+        ZynRetVal& value = slot->m_Values[latest];
+        if (value.m_Text.empty()) {
+            slot->m_Latest = latest;
+            slot->m_WrittenIn = m_Sequence;
+            value.m_Status = 0;
+            fill.SetNumber(value);
+            value.m_Stamp = m_CurrentMsg;
+            m_Writes.emplace_back(AttributeWrite::NoText(), id, index, streamLevel, value);
+            return ZYS_OK;
+        }
+    }
+    return StoreAny(id, index, time, fill);
+}
+
 [[gnu::noinline]] void DataState::KeepWrite(ZynAttrId id, ZynAttrIndex index, bool cleared, const ZynRetVal& value) {
     if (!cleared && value.IsNumeric()) {
         for (auto& [keptId, values] : m_KeptValues)
@@ -76,22 +102,74 @@ template <class Fill>
 
 namespace {
 
-// Fills a value of a plain type: the type, the union (zero beyond the
-// member) and no text.
-#define ZYN_DS_FILL(Member)                                 \
-    [&](ZynRetVal& out) {                                   \
-        out.m_Type = kType;                                 \
-        out.m_Value.u64 = 0;                                \
-        out.m_Value.Member = value;                         \
-        out.m_Text.clear();                                 \
+// What a write sets. Plain: a number with no text (SetNumber sets its type and
+// union); operator() sets type, union and text; Clears: the write clears.
+using ZynUnion = decltype(ZynRetVal::m_Value);
+
+// A value of a plain type: the type, the union (zero beyond the member), no text.
+struct NumberFill {
+    int16_t m_Type;
+    ZynUnion m_Value;
+    bool Plain() const { return true; }
+    bool Clears() const { return false; }
+    void SetNumber(ZynRetVal& out) const {
+        out.m_Type = m_Type;
+        out.m_Value = m_Value;
     }
+    void operator()(ZynRetVal& out) const {
+        SetNumber(out);
+        out.m_Text.clear();
+    }
+};
+
+template <class T, T ZynUnion::*Member>
+NumberFill Number(int16_t type, T value) {
+    NumberFill f{type, ZynUnion{}};
+    f.m_Value.u64 = 0;
+    f.m_Value.*Member = value;
+    return f;
+}
+
+// A tagged value as it stands; one that is not held clears.
+struct RetValFill {
+    const ZynRetVal* m_Value;
+    bool Plain() const { return m_Value->IsHeld() && m_Value->m_Text.empty(); }
+    bool Clears() const { return !m_Value->IsHeld(); }
+    void SetNumber(ZynRetVal& out) const {
+        out.m_Type = m_Value->m_Type;
+        out.m_Value = m_Value->m_Value;
+    }
+    void operator()(ZynRetVal& out) const {
+        SetNumber(out);
+        // Most values are numbers: no text to copy, none to empty.
+        if (!m_Value->m_Text.empty() || !out.m_Text.empty()) out.m_Text = m_Value->m_Text;
+    }
+};
+
+struct TextFill {
+    const std::string* m_Text;
+    bool Plain() const { return false; }
+    bool Clears() const { return false; }
+    void SetNumber(ZynRetVal&) const {}
+    void operator()(ZynRetVal& out) const {
+        out.m_Type = ZYN_VT_STRING;
+        out.m_Value.u64 = 0;
+        out.m_Text = *m_Text;
+    }
+};
+
+struct ClearFill {
+    bool Plain() const { return false; }
+    bool Clears() const { return true; }
+    void SetNumber(ZynRetVal&) const {}
+    void operator()(ZynRetVal&) const {}
+};
 
 }  // namespace
 
 #define ZYN_DS_SETTER(Name, Type, ValueType, Member)                                                  \
     ZysRetc DataState::Name(ZynAttrId id, Type value, ZynAttrIndex index, ZynTime time, int32_t) {   \
-        constexpr int16_t kType = ValueType;                                                          \
-        return Store(id, index, time, false, ZYN_DS_FILL(Member));                                    \
+        return Store(id, index, time, Number<Type, &ZynUnion::Member>(ValueType, value));             \
     }
 
 ZYN_DS_SETTER(SetBoolValue, bool, ZYN_VT_BOOL, b)
@@ -107,27 +185,17 @@ ZYN_DS_SETTER(SetInt64Value, int64_t, ZYN_VT_INT64, i64)
 ZYN_DS_SETTER(SetUInt64Value, uint64_t, ZYN_VT_UINT64, u64)
 ZYN_DS_SETTER(SetDoubleValue, double, ZYN_VT_DOUBLE, d)
 #undef ZYN_DS_SETTER
-#undef ZYN_DS_FILL
 
 ZysRetc DataState::SetStringValue(ZynAttrId id, const std::string& value, ZynAttrIndex index, ZynTime time, int32_t) {
-    return Store(id, index, time, false, [&](ZynRetVal& out) {
-        out.m_Type = ZYN_VT_STRING;
-        out.m_Value.u64 = 0;
-        out.m_Text = value;
-    });
+    return Store(id, index, time, TextFill{&value});
 }
 
 ZysRetc DataState::SetValue(ZynAttrId id, const ZynRetVal& value, ZynAttrIndex index, ZynTime time) {
-    return Store(id, index, time, !value.IsHeld(), [&](ZynRetVal& out) {
-        out.m_Type = value.m_Type;
-        out.m_Value = value.m_Value;
-        // Most values are numbers: no text to copy, none to empty.
-        if (!value.m_Text.empty() || !out.m_Text.empty()) out.m_Text = value.m_Text;
-    });
+    return Store(id, index, time, RetValFill{&value});
 }
 
 ZysRetc DataState::ClearValue(ZynAttrId id, ZynAttrIndex index, ZynTime time, int32_t) {
-    return Store(id, index, time, true, [](ZynRetVal&) {});
+    return Store(id, index, time, ClearFill{});
 }
 
 static ZysRetc Answer(ZynRetVal& out, const ZynRetVal* v) {

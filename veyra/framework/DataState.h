@@ -32,6 +32,14 @@ struct AttributeWrite {
           m_Value{value.m_Status, value.m_Type, value.m_Value, std::string(), value.m_Stamp} {
         if (!value.m_Text.empty()) m_Value.m_Text = value.m_Text;
     }
+    // The write of a value that has no text.
+    struct NoText {};
+    AttributeWrite(NoText, ZynAttrId id, ZynAttrIndex index, bool streamLevel, const ZynRetVal& value)
+        : m_Id(id),
+          m_Index(index),
+          m_StreamLevel(streamLevel),
+          m_Cleared(false),
+          m_Value{value.m_Status, value.m_Type, value.m_Value, std::string(), value.m_Stamp} {}
 };
 
 class DataState : public IZynDataState {
@@ -130,7 +138,7 @@ private:
     struct Slot {
         ZynRetVal m_Values[2];
         int64_t m_WrittenIn = -1;  // sequence number of the message that last wrote it
-        uint8_t m_Latest = 0;      // which of m_Values is the latest
+        uint32_t m_Latest = 0;     // which of m_Values is the latest
         ZynRetVal& Latest() { return m_Values[m_Latest]; }
         const ZynRetVal& Latest() const { return m_Values[m_Latest]; }
         const ZynRetVal& Previous() const { return m_Values[m_Latest ^ 1]; }
@@ -149,17 +157,21 @@ private:
     public:
         Map() { Grow(); }
         Slot& operator[](const Key& k) {
+            Slot* s = Lookup(k);
+            return s ? *s : Insert(Pack(k));
+        }
+        // The key's slot, or null when it has none.
+        Slot* Lookup(const Key& k) {
             const uint64_t packed = Pack(k);
-            if (m_Next < m_Count && m_Slots[m_Next].m_Key == packed) return m_Slots[m_Next++].m_Slot;
+            if (m_Next < m_Count && m_Slots[m_Next].m_Key == packed) return &m_Slots[m_Next++].m_Slot;
             for (size_t i = Hash(packed);; i = (i + 1) & m_Mask) {
                 const Bucket& b = m_Buckets[i];
-                if (b.m_Slot == kEmpty) break;
+                if (b.m_Slot == kEmpty) return nullptr;
                 if (b.m_Key == packed) {
                     m_Next = static_cast<size_t>(b.m_Slot) + 1;
-                    return m_Slots[b.m_Slot].m_Slot;
+                    return &m_Slots[b.m_Slot].m_Slot;
                 }
             }
-            return Insert(packed);
         }
         const Slot* Find(const Key& k) const {
             const uint64_t packed = Pack(k);
@@ -235,7 +247,9 @@ private:
     };
 
     template <class Fill>
-    ZysRetc Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, bool cleared, Fill&& fill);
+    ZysRetc Store(ZynAttrId id, ZynAttrIndex index, ZynTime time, Fill fill);
+    template <class Fill>
+    ZysRetc StoreAny(ZynAttrId id, ZynAttrIndex index, ZynTime time, Fill fill);
     // The kept values and the discriminators' stores of a write at time
     // 0x7fffffff (only when there are any).
     void KeepWrite(ZynAttrId id, ZynAttrIndex index, bool cleared, const ZynRetVal& value);
