@@ -481,6 +481,17 @@ TEST(GenericHsMessage, ShorterContentAfterALongerOne) {
     m.SetContent(std::string(100, 'z'));
     const uint8_t* buf = m.AllocMsgBuf(50);
     for (size_t i = 0; i <= 50; ++i) EXPECT_EQ(buf[i], 0) << i;
+    // Copies hold the message and its NUL, whatever the storage held before.
+    m.SetContent(std::string(400, 'w'));
+    m.SetContent("cd", 2);
+    const CZynGenericHsMessage copy = m;
+    EXPECT_EQ(copy.GetTextString(), "cd");
+    EXPECT_EQ(copy.GetBuf()[2], 0);
+    CZynGenericHsMessage assigned;
+    assigned.SetContent(std::string(30, 'v'));
+    assigned = copy;
+    EXPECT_STREQ(assigned.GetText(), "cd");
+    EXPECT_EQ(assigned.GetMsgLen(), 2u);
 }
 
 }  // namespace

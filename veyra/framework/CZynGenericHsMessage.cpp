@@ -2,15 +2,17 @@
 
 #include <cstring>
 
-// The buffer only grows: m_Len says how many of its bytes are the message,
-// and the byte after them is a NUL. Bytes past that are never read as part of
-// the message (they are those of an earlier, longer one, as the storage kept
-// by a vector's capacity would be), so a message set is not cleared first.
+// The buffer only grows: its length says how many of its bytes are the
+// message, and the byte after them is a NUL. Bytes past that are never read as
+// part of the message (they are those of an earlier, longer one, as the
+// storage kept by a vector's capacity would be), so a message set is not
+// cleared first.
 uint8_t* CZynGenericHsMessage::Resize(size_t length) {
-    if (m_Buf.size() < length + 1) m_Buf.resize(length + 1);
-    m_Buf[length] = 0;
-    m_Len = length;
-    return m_Buf.data();
+    std::vector<uint8_t>& bytes = m_Buf.m_Bytes;
+    if (bytes.size() < length + 1) bytes.resize(length + 1);
+    bytes[length] = 0;
+    m_Buf.m_Len = length;
+    return bytes.data();
 }
 
 void CZynGenericHsMessage::SetContent(const void* data, size_t length) {
@@ -32,13 +34,13 @@ uint8_t* CZynGenericHsMessage::AllocMsgBuf(size_t length) {
 }
 
 std::string CZynGenericHsMessage::GetTextString() const {
-    return std::string(reinterpret_cast<const char*>(m_Buf.data()), m_Len);
+    return std::string(reinterpret_cast<const char*>(m_Buf.m_Bytes.data()), m_Buf.m_Len);
 }
 
 void CZynGenericHsMessage::Clear(bool freeBuffer) {
-    if (freeBuffer) std::vector<uint8_t>(1, 0).swap(m_Buf);
-    m_Buf[0] = 0;
-    m_Len = 0;
+    if (freeBuffer || m_Buf.m_Bytes.empty()) std::vector<uint8_t>(1, 0).swap(m_Buf.m_Bytes);
+    m_Buf.m_Bytes[0] = 0;
+    m_Buf.m_Len = 0;
     m_Dir = ZYN_DIR_UNKNOWN;
     m_MsgNumber = 0;
     m_RelTimeMs = 0;
