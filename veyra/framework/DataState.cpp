@@ -29,6 +29,7 @@ void DataState::BeginMessage(int32_t msgNumber, int64_t relTimeMs) {
 void DataState::AddDiscriminator(ZynAttrId id) {
     m_ByDiscriminator.try_emplace(id);
     m_KeepsWrites = true;
+    m_PlainWrites = false;
 }
 
 // Writes a value in place: fill sets the type, value and text of the slot's
@@ -68,10 +69,10 @@ template <class Fill>
     if (m_ReadOnly) return ZYS_OK;
     const bool streamLevel = (time == ZYN_TIME_STREAM);
     Slot* slot = (streamLevel ? m_Stream : m_Values).Lookup(Key{id, index});
-    if (slot && fill.Plain() && !m_KeepsWrites && m_RecordWrites && m_Writes.size() != m_Writes.capacity()) {
+    if (slot && fill.Plain() && m_PlainWrites && m_Writes.size() != m_Writes.capacity()) {
         const bool first = slot->m_WrittenIn != m_Sequence;
         const uint32_t latest = first ? slot->m_Latest ^ 1 : slot->m_Latest;
-        ZynRetVal& value = slot->m_Values[latest];
+        ZynRetVal& value = slot->Value(latest);
         if (value.m_Text.empty()) {
             slot->m_Latest = latest;
             slot->m_WrittenIn = m_Sequence;
@@ -229,6 +230,7 @@ void DataState::KeepWrittenValues(ZynAttrId id) {
         if (kept.first == id) return;
     m_KeptValues.emplace_back(id, std::set<int64_t>());
     m_KeepsWrites = true;
+    m_PlainWrites = false;
 }
 
 std::vector<int64_t> DataState::GetKeptValues(ZynAttrId id) const {

@@ -55,7 +55,10 @@ public:
     const std::vector<AttributeWrite>& GetWrites() const { return m_Writes; }
     void ClearWrites() { m_Writes.clear(); }
     // Keep the list of writes at all (off for a load whose output needs no values).
-    void SetRecordWrites(bool on) { m_RecordWrites = on; }
+    void SetRecordWrites(bool on) {
+        m_RecordWrites = on;
+        m_PlainWrites = m_RecordWrites && !m_KeepsWrites;
+    }
     void SetStreamFlagsSink(uint64_t* flags) { m_StreamFlags = flags; }
     void AddStreamFlags(uint64_t flags) { if (m_StreamFlags) *m_StreamFlags |= flags; }
 
@@ -136,12 +139,18 @@ private:
     // message turns the older into the latest and fills it whole, so the
     // value before the message stays where it is and nothing is copied.
     struct Slot {
-        ZynRetVal m_Values[2];
+        // A value padded to 64 bytes: the latest is found by a shift.
+        struct Held {
+            ZynRetVal m_Value;
+            char m_Pad[64 - sizeof(ZynRetVal) % 64 == 64 ? 1 : 64 - sizeof(ZynRetVal) % 64];
+        };
+        Held m_Values[2];
         int64_t m_WrittenIn = -1;  // sequence number of the message that last wrote it
         uint32_t m_Latest = 0;     // which of m_Values is the latest
-        ZynRetVal& Latest() { return m_Values[m_Latest]; }
-        const ZynRetVal& Latest() const { return m_Values[m_Latest]; }
-        const ZynRetVal& Previous() const { return m_Values[m_Latest ^ 1]; }
+        ZynRetVal& Value(uint32_t which) { return m_Values[which].m_Value; }
+        ZynRetVal& Latest() { return m_Values[m_Latest].m_Value; }
+        const ZynRetVal& Latest() const { return m_Values[m_Latest].m_Value; }
+        const ZynRetVal& Previous() const { return m_Values[m_Latest ^ 1].m_Value; }
     };
     // Open-addressing table from (identifier, index) to a slot: the probed
     // buckets hold only the packed key and the slot's number (16 bytes, four
@@ -269,6 +278,7 @@ private:
     mutable bool m_Consulted = false;
     bool m_RecordWrites = true;
     bool m_KeepsWrites = false;  // kept values or discriminators: KeepWrite has work
+    bool m_PlainWrites = true;   // writes recorded, nothing kept beside them
     uint64_t* m_StreamFlags = nullptr;
 };
 
