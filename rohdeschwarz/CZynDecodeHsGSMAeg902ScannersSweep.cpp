@@ -427,7 +427,7 @@ ZysRetc CZynDecodeHsGSMAeg902::DecodeTsmwSpectrumRecord(const CZynGenericHsMessa
     if (!rec.IsOpen()) return NoRecordHead(exp, offset);
     IZynDataState* w = ds && !ds->IsReadOnly() ? ds : nullptr;
     const bool detail = exp.m_WantDetail;
-    // "SPEC" is spectrum: the titles of the TSMW spectrum records as they are shown.
+    // The title the TSMW spectrum results record is shown with.
     if (exp.m_WantTitle) exp.m_Title = "TSMW SPEC Results";
 
     const auto config = [&](size_t at) {

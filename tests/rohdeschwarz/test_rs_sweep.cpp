@@ -202,7 +202,7 @@ TEST_F(RsSweep, TsmwSpectraTakeTheirConfigurationAndWriteTheLevels) {
     ASSERT_EQ(Feed(config, 101, 2), ZYS_OK);
     EXPECT_EQ(dev->FreqAxisState(), 0);
     EXPECT_EQ(dev->RangeStart(), 900000000u);
-    EXPECT_EQ(exp.m_Title, "TSMW SPEC Results");  // the spectrum record's title as shown
+    EXPECT_EQ(exp.m_Title, "TSMW SPEC Results");
     EXPECT_TRUE(DetailHas("\nMin: 900.00MHz, Max: 901.00MHz\nSweep name: Band8\nRequest Ident: 2")) << exp.m_Detail;
 
     std::vector<float> levels(150, -100.0f);
