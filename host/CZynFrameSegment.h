@@ -243,6 +243,8 @@ protected:
     void BuildInto(std::string& out, const std::string& indent, const std::string& lineEnd, int32_t first,
                    int32_t last) const;
     void Clear();
+    // Forgets the shown fields of a text layout (keeping their storage).
+    void ClearTextItems();
 
     // The kept values are the first m_NumValues of m_Values; the values
     // after them are storage kept for the next unpack (their texts' room).

@@ -137,11 +137,15 @@ void CZynFrameSegment::Clear() {
     m_Octets.clear();
     m_BitPos.clear();
     m_NumShown = 0;
+    ClearTextItems();
+    m_Truncated = false;
+}
+
+void CZynFrameSegment::ClearTextItems() {
     m_TextItems.clear();
     m_TextFields.clear();
     m_TextChars.clear();
     m_TextGrouped = false;
-    m_Truncated = false;
 }
 
 void CZynFrameSegment::Destroy() { Clear(); }
@@ -389,9 +393,7 @@ void CZynFrameBinaryMsg::AppendText(const std::string& text) {
     std::string& detail = m_Exp.m_Detail;
     const std::string_view lineEnd = m_Exp.LineEnd();
     if (m_Exp.DetailEmpty()) {
-        size_t from = 0;
-        while (!lineEnd.empty() && text.compare(from, lineEnd.size(), lineEnd) == 0) from += lineEnd.size();
-        detail.append(text, from, std::string::npos);
+        detail.append(text, veyra::frame::LeadingLineEnds(text, lineEnd), std::string::npos);
         return;
     }
     const bool startsLine = !lineEnd.empty() && text.compare(0, lineEnd.size(), lineEnd) == 0;

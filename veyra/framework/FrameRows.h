@@ -4,8 +4,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace veyra::frame {
+
+// How many characters of line ends lineEnd text begins with: what a text
+// appended to an empty detail leaves out.
+inline size_t LeadingLineEnds(std::string_view text, std::string_view lineEnd) {
+    size_t from = 0;
+    if (lineEnd.empty()) return 0;
+    while (text.substr(from).starts_with(lineEnd)) from += lineEnd.size();
+    return from;
+}
 
 // A row with neither fields nor decode function but a condition or a count
 // repeats the row after it.

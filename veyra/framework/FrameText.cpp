@@ -69,6 +69,14 @@ bool ParseInteger(const char* b, const char* e, int64_t& out) {
     return true;
 }
 
+// Keeps the digits of a plain decimal that was read exactly.
+inline void KeepDigits(CZynFrameSegment::Decimal& dec, const ZyPlainDecimal& d) {
+    dec.m_Mantissa = d.m_Mantissa;
+    dec.m_Fraction = static_cast<int16_t>(d.m_Fraction);
+    dec.m_Negative = d.m_Negative;
+    dec.m_Plain = true;
+}
+
 // A real number of the whole text [b, e), as strtod reads it. Plain decimals
 // of up to 15 significant digits are converted here (an exact integer divided
 // by an exact power of ten rounds once, as strtod rounds), and their digits
@@ -81,10 +89,7 @@ bool ParseReal(const char* b, const char* e, double& out, CZynFrameSegment::Deci
     const ZyPlainDecimal d = zyReadPlainDecimal(b, e);
     if (d.Exact() && d.m_End == e) {
         out = d.Value();
-        dec.m_Mantissa = d.m_Mantissa;
-        dec.m_Fraction = static_cast<int16_t>(d.m_Fraction);
-        dec.m_Negative = d.m_Negative;
-        dec.m_Plain = true;
+        KeepDigits(dec, d);
         return true;
     }
     return ParseRealByLibrary(b, e, out);
@@ -106,6 +111,17 @@ inline void SetText(ZynRetVal& out, const char* b, const char* e) {
     out.m_Value.u64 = 0;
     out.m_Text.assign(b, e);
     out.m_Stamp = -1;
+}
+
+// Makes out the integer v: 32 bits when it fits, else 64.
+inline void SetInteger(ZynRetVal& out, int64_t v) {
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+        SetHeld(out, ZYN_VT_INT32);
+        out.m_Value.i32 = static_cast<int32_t>(v);
+    } else {
+        SetHeld(out, ZYN_VT_INT64);
+        out.m_Value.i64 = v;
+    }
 }
 
 // Makes out a value that is not held, as ZynRetVal() is.
@@ -136,15 +152,8 @@ void ConvertInto(const char* b, const char* e, int32_t type, ZynRetVal& out, CZy
             while (tb < te && IsBlank(*tb)) ++tb;
             while (te > tb && IsBlank(te[-1])) --te;
             int64_t v = 0;
-            if (!ParseInteger(tb, te, v)) {
-                SetText(out, b, e);
-            } else if (v >= INT32_MIN && v <= INT32_MAX) {
-                SetHeld(out, ZYN_VT_INT32);
-                out.m_Value.i32 = static_cast<int32_t>(v);
-            } else {
-                SetHeld(out, ZYN_VT_INT64);
-                out.m_Value.i64 = v;
-            }
+            if (ParseInteger(tb, te, v)) SetInteger(out, v);
+            else SetText(out, b, e);
             return;
         }
         case ZYN_TT_REAL: {
@@ -188,14 +197,7 @@ inline size_t QuickInteger(const uint8_t* line, size_t k, size_t end, uint8_t se
         v = v * 10 + d;
     }
     if (p == first || !EndsField(line, p, end, sep)) return kNoQuick;
-    if (negative) v = -v;
-    if (v >= INT32_MIN && v <= INT32_MAX) {
-        SetHeld(out, ZYN_VT_INT32);
-        out.m_Value.i32 = static_cast<int32_t>(v);
-    } else {
-        SetHeld(out, ZYN_VT_INT64);
-        out.m_Value.i64 = v;
-    }
+    SetInteger(out, negative ? -v : v);
     return p;
 }
 
@@ -207,10 +209,7 @@ inline size_t QuickReal(const uint8_t* line, size_t k, size_t end, uint8_t sep, 
     if (!d.Exact() || !EndsField(line, at, end, sep)) return kNoQuick;
     SetHeld(out, ZYN_VT_DOUBLE);
     out.m_Value.d = d.Value();
-    dec.m_Mantissa = d.m_Mantissa;
-    dec.m_Fraction = static_cast<int16_t>(d.m_Fraction);
-    dec.m_Negative = d.m_Negative;
-    dec.m_Plain = true;
+    KeepDigits(dec, d);
     return at;
 }
 
@@ -406,10 +405,7 @@ int32_t CZynFrameSegmentText::unpack(const uint8_t* line, size_t length, const M
     m_BitPos.resize(rows);
     m_Octets.clear();  // text values have no octets
     m_NumShown = 0;
-    m_TextItems.clear();
-    m_TextFields.clear();
-    m_TextChars.clear();
-    m_TextGrouped = false;
+    ClearTextItems();
     m_Truncated = false;
     if (!line) length = 0;
     const int64_t total = TotalBits(length);
@@ -586,12 +582,8 @@ void CZynExpandedMessage::RenderDetail(std::string& out, std::string_view litera
                 WriteFieldValue(w, f, runTexts);
             }
         }
-        if (start == base) {
-            // An empty detail takes no leading line end.
-            size_t from = base;
-            while (out.compare(from, lineEnd.size(), lineEnd) == 0) from += lineEnd.size();
-            out.erase(base, from - base);
-        }
+        // An empty detail takes no leading line end.
+        if (start == base) out.erase(base, veyra::frame::LeadingLineEnds(std::string_view(out).substr(base), lineEnd));
     }
     out.append(literal.substr(at));
 }
@@ -659,14 +651,8 @@ bool CZynFrameTextMsg::ReadRow(Walk& w, const CZynFrameSegmentTextStruct& row, b
         if (text && !(m_Defer && m_Exp.m_DeferDetail && m_Segment.DeferText(m_Exp))) {
             const bool empty = m_Exp.DetailEmpty();
             m_Segment.appendCString(m_Exp.m_Detail, m_Exp);
-            if (empty) {
-                // An empty detail takes no leading line end.
-                const std::string lineEnd = m_Exp.LineEnd();
-                size_t from = 0;
-                while (!lineEnd.empty() && m_Exp.m_Detail.compare(from, lineEnd.size(), lineEnd) == 0)
-                    from += lineEnd.size();
-                m_Exp.m_Detail.erase(0, from);
-            }
+            // An empty detail takes no leading line end.
+            if (empty) m_Exp.m_Detail.erase(0, veyra::frame::LeadingLineEnds(m_Exp.m_Detail, m_Exp.LineEnd()));
         }
         if (m_Segment.IsTruncated()) ok = false;
         w.pos = after;
