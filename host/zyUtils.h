@@ -93,6 +93,13 @@ inline double ZyPlainDecimal::Value() const {
     return m_Negative ? -v : v;
 }
 
+// "%.Nf" of v (N = precision, 0 to 6) at p, as printf writes it, when its
+// rounding to N decimals is certain: |v| below 10^9 and v times 10^N within
+// 0.25 of a whole number (the product's own rounding error is far smaller),
+// so that whole number is the correctly rounded result. Gives the end, or
+// null (nothing written) otherwise. p has room for 20 characters.
+char* zyFixedChars(char* p, double v, int precision);
+
 // atoi/atof as the C library reads them (never reading past the text).
 int32_t zyAtoi(const std::string& text);
 double zyAtof(const std::string& text);

@@ -124,39 +124,11 @@ struct General {
 constexpr size_t kNumberRoom = 400;
 
 // "%f" of v at p (room for kNumberRoom characters): its end, or null when
-// the library cannot write it. Six decimals, correctly rounded: a value
-// whose millionths lie within a quarter of a whole number rounds to that
-// number whatever the rounding of the product, so those are written from
-// it; the rest (and values of 10^9 or more) as std::to_chars writes them
-// with a precision, which is what printf writes.
-// The digits of 0 to 99, two each.
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
+// the library cannot write it. Six decimals, correctly rounded: written
+// directly where the rounding is certain (zyFixedChars), else as
+// std::to_chars writes them with a precision, which is what printf writes.
 char* FixedChars(char* p, double v) {
-    if (std::fabs(v) < 1e9) {
-        const double y = std::fabs(v) * 1e6;
-        const auto whole = static_cast<uint64_t>(y + 0.5);
-        if (std::fabs(y - static_cast<double>(whole)) < 0.25) {
-            if (std::signbit(v)) *p++ = '-';
-            const auto units = static_cast<uint32_t>(whole / 1000000);
-            if (units < 10) {
-                *p++ = static_cast<char>('0' + units);
-            } else if (units < 100) {
-                std::memcpy(p, kPairs + 2 * units, 2);
-                p += 2;
-            } else {
-                p = std::to_chars(p, p + 32, units).ptr;
-            }
-            *p++ = '.';
-            // The six decimals two at a time.
-            auto frac = static_cast<uint32_t>(whole % 1000000);
-            for (int i = 4; i >= 0; i -= 2, frac /= 100) std::memcpy(p + i, kPairs + 2 * (frac % 100), 2);
-            return p + 6;
-        }
-    }
+    if (char* q = zyFixedChars(p, v, 6)) return q;
     const auto r = std::to_chars(p, p + kNumberRoom, v, std::chars_format::fixed, 6);
     return r.ec == std::errc() ? r.ptr : nullptr;
 }

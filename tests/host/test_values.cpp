@@ -353,6 +353,48 @@ TEST(ZyUtils, AtoiReadsAsTheCLibraryDoes) {
     for (const char* t : reals) EXPECT_DOUBLE_EQ(zyAtof(t), std::atof(t)) << '"' << t << '"';
 }
 
+// A fixed-point text made where its rounding is certain is printf's, at every
+// precision; a value of no more decimals than the precision (what the logs
+// hold) is always written.
+TEST(ZyUtils, FixedCharsAgreeWithPrintfWhereTheyWrite) {
+    struct Value {
+        double v;
+        int decimals;  // of its shortest decimal text; 99: not such a value
+    };
+    std::vector<Value> values = {{0.0, 0},       {-0.0, 0},       {1.0, 0},        {-70.0, 0},
+                                 {0.5, 1},       {-0.5, 1},       {0.125, 3},      {99.5, 1},
+                                 {100.25, 2},    {-31.5, 1},      {48.1, 1},       {123456.789, 3},
+                                 {999999999.0, 0}, {1e9, 99},     {-1e9, 99},      {0.0000004, 99},
+                                 {0.0000005, 99}, {0.0000015, 99}, {2.5, 1},       {1e300, 99},
+                                 {std::numeric_limits<double>::infinity(), 99},    {std::nan(""), 99}};
+    uint64_t x = 88172645463325252ull;
+    for (int i = 0; i < 5000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        const int decimals = static_cast<int>(x % 8);
+        const double v = static_cast<double>(static_cast<int64_t>(x % 2000000001) - 1000000000) /
+                         std::pow(10.0, static_cast<double>(decimals));
+        values.push_back({v, decimals});
+    }
+    for (int precision = 0; precision <= 6; ++precision) {
+        for (const Value& value : values) {
+            char buf[32];
+            char* end = zyFixedChars(buf, value.v, precision);
+            if (value.decimals <= precision) {
+                EXPECT_NE(end, nullptr) << value.v << " at precision " << precision;
+            }
+            if (!end) continue;
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", precision, value.v);
+            EXPECT_EQ(std::string(buf, end), expected) << value.v << " at precision " << precision;
+        }
+    }
+    char buf[32];
+    EXPECT_EQ(zyFixedChars(buf, 1.0, 7), nullptr);
+    EXPECT_EQ(zyFixedChars(buf, 1.0, -1), nullptr);
+    EXPECT_EQ(zyFixedChars(buf, 1e9, 6), nullptr);
+    EXPECT_EQ(zyFixedChars(buf, std::nan(""), 2), nullptr);
+}
+
 TEST(ZyUtils, ToUpperChangesOnlyAsciiLetters) {
     char text[] = "abz-AZ_09\xe9";
     EXPECT_EQ(zytoupper(text), text);

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "zyUtils.h"
+
 const char* const ConstCRLFStr = "\r\n";
 
 namespace {
@@ -215,29 +217,13 @@ void AppendInteger(Staged& out, const FmtSpec& s, bool negative, unsigned long l
     }
 }
 
-// "%.Nf" (N = precision, 0 to 6) of a value when its rounding to N decimals
-// is certain: the value times 10^N lies within 0.25 of a whole number (the
-// product's own rounding error is far smaller for the magnitudes taken), so
-// that whole number is the correctly rounded result. False, adding nothing,
-// otherwise.
+// "%.Nf" (N = precision, 0 to 6) of a value when its rounding is certain
+// (zyFixedChars); false, adding nothing, otherwise.
 bool AppendFixed(Staged& out, double v, int precision) {
-    static constexpr double kScale[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    static constexpr uint64_t kIntScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    if (!(std::fabs(v) < 1e9)) return false;
-    const double y = v * kScale[precision];
-    const double r = std::nearbyint(y);
-    if (!(std::fabs(y - r) < 0.25)) return false;
-    const uint64_t m = static_cast<uint64_t>(std::fabs(r));
-    if (std::signbit(v)) out.Put('-');
-    char buf[32];
-    const auto e = std::to_chars(buf, buf + sizeof buf, m / kIntScale[precision]);
-    out.Put(buf, static_cast<size_t>(e.ptr - buf));
-    if (precision == 0) return true;
-    out.Put('.');
-    uint64_t frac = m % kIntScale[precision];
-    char digits[6];
-    for (int i = precision - 1; i >= 0; --i) digits[i] = static_cast<char>('0' + frac % 10), frac /= 10;
-    out.Put(digits, static_cast<size_t>(precision));
+    char* const room = out.Room(20);
+    char* const end = zyFixedChars(room, v, precision);
+    if (!end) return false;
+    out.Used(static_cast<size_t>(end - room));
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "zyUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -113,6 +115,38 @@ std::string zytoupper(const std::string& text) {
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
+}
+
+char* zyFixedChars(char* p, double v, int precision) {
+    static constexpr double kScale[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    static constexpr uint32_t kIntScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    // The digits of 0 to 99, two each.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    if (precision < 0 || precision > 6 || !(std::fabs(v) < 1e9)) return nullptr;
+    const double y = std::fabs(v) * kScale[precision];
+    const auto whole = static_cast<uint64_t>(y + 0.5);
+    if (!(std::fabs(y - static_cast<double>(whole)) < 0.25)) return nullptr;
+    if (std::signbit(v)) *p++ = '-';
+    const uint64_t units = whole / kIntScale[precision];
+    if (units < 10) {
+        *p++ = static_cast<char>('0' + units);
+    } else if (units < 100) {
+        std::memcpy(p, kPairs + 2 * units, 2);
+        p += 2;
+    } else {
+        p = std::to_chars(p, p + 16, units).ptr;
+    }
+    if (precision == 0) return p;
+    *p++ = '.';
+    // The decimals two at a time from the last.
+    uint64_t frac = whole % kIntScale[precision];
+    int n = precision;
+    for (; n >= 2; n -= 2, frac /= 100) std::memcpy(p + n - 2, kPairs + 2 * (frac % 100), 2);
+    if (n == 1) *p = static_cast<char>('0' + frac % 10);
+    return p + precision;
 }
 
 int32_t zyAtoi(const std::string& text) {
