@@ -95,30 +95,16 @@ public:
     Staged& operator=(const Staged&) = delete;
 
     void Put(const char* p, size_t n) {
-        if (n > kSize - m_N) {
-            Spill();
-            if (n > kSize) {
-                m_Spill.append(p, n);
-                return;
-            }
-        }
-        std::memcpy(m_Buf + m_N, p, n);
-        m_N += n;
+        if (char* q = Take(n)) std::memcpy(q, p, n);
+        else m_Spill.append(p, n);
     }
     void Put(char c) {
         if (m_N == kSize) Spill();
         m_Buf[m_N++] = c;
     }
     void Fill(size_t n, char c) {
-        if (n > kSize - m_N) {
-            Spill();
-            if (n > kSize) {
-                m_Spill.append(n, c);
-                return;
-            }
-        }
-        std::memset(m_Buf + m_N, c, n);
-        m_N += n;
+        if (char* q = Take(n)) std::memset(q, c, n);
+        else m_Spill.append(n, c);
     }
     // Room for n (at most kSize) characters written in place, then Used(n).
     char* Room(size_t n) {
@@ -126,6 +112,17 @@ public:
         return m_Buf + m_N;
     }
     void Used(size_t n) { m_N += n; }
+    // Room for n characters taken in the buffer; null, with the buffer
+    // spilled, for more than it holds (they go to the spill directly).
+    char* Take(size_t n) {
+        if (n > kSize - m_N) {
+            Spill();
+            if (n > kSize) return nullptr;
+        }
+        char* q = m_Buf + m_N;
+        m_N += n;
+        return q;
+    }
     static constexpr size_t kSize = 256;
 
     void AppendTo(std::string& out) const {
