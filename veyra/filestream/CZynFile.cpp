@@ -9,6 +9,13 @@ namespace {
 
 constexpr size_t kBufSize = size_t{1} << 20;  // read-ahead: 1 MiB
 
+// The first '\r' or '\n' of [p, p + n), or null.
+const char* FirstLineEnd(const char* p, size_t n) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', n));
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', lf ? static_cast<size_t>(lf - p) : n));
+    return cr ? cr : lf;
+}
+
 }  // namespace
 
 CZynFile::~CZynFile() { Close(); }
@@ -137,10 +144,7 @@ ZysRetc CZynFile::ReadLine(std::string& line, size_t maxChars) {
         const size_t span = std::min(avail, window);
         window = std::min(window * 2, kBufSize);
 
-        const char* lf = static_cast<const char*>(std::memchr(base, '\n', span));
-        const size_t beforeLf = lf ? static_cast<size_t>(lf - base) : span;
-        const char* cr = static_cast<const char*>(std::memchr(base, '\r', beforeLf));
-        const char* end = cr ? cr : lf;
+        const char* end = FirstLineEnd(base, span);
         const size_t n = end ? static_cast<size_t>(end - base) : span;
 
         if (n) {
@@ -178,12 +182,8 @@ ZysRetc CZynFile::ReadLineView(std::string_view& line, std::string& spill, size_
         const char* end = nullptr;
         size_t scanned = 0;
         for (size_t window = 256; scanned < avail && scanned <= maxChars && !end; window *= 2) {
-            const char* from = base + scanned;
             const size_t span = std::min(avail - scanned, window);
-            const char* lf = static_cast<const char*>(std::memchr(from, '\n', span));
-            const size_t beforeLf = lf ? static_cast<size_t>(lf - from) : span;
-            const char* cr = static_cast<const char*>(std::memchr(from, '\r', beforeLf));
-            end = cr ? cr : lf;
+            end = FirstLineEnd(base + scanned, span);
             scanned += span;
         }
         // Taken here when the line is whole and not cut, and a '\r' is not the
