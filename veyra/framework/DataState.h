@@ -24,16 +24,13 @@ struct AttributeWrite {
     AttributeWrite() = default;
     // The write of value, built in place: the text is copied only when the
     // value has one (most values are numbers).
+    struct NoText {};
     AttributeWrite(ZynAttrId id, ZynAttrIndex index, bool streamLevel, bool cleared, const ZynRetVal& value)
-        : m_Id(id),
-          m_Index(index),
-          m_StreamLevel(streamLevel),
-          m_Cleared(cleared),
-          m_Value{value.m_Status, value.m_Type, value.m_Value, std::string(), value.m_Stamp} {
+        : AttributeWrite(NoText{}, id, index, streamLevel, value) {
+        m_Cleared = cleared;
         if (!value.m_Text.empty()) m_Value.m_Text = value.m_Text;
     }
     // The write of a value that has no text.
-    struct NoText {};
     AttributeWrite(NoText, ZynAttrId id, ZynAttrIndex index, bool streamLevel, const ZynRetVal& value)
         : m_Id(id),
           m_Index(index),
